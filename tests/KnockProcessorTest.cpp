@@ -1,0 +1,295 @@
+#include "ProcessorFixture.h"
+#include "TestSignals.h"
+
+#include "plugin/ParamIds.h"
+
+#include <cmath>
+
+using knock::test::ProcessorFixture;
+using knock::test::setParameter;
+
+namespace
+{
+juce::AudioProcessor::BusesLayout layout (juce::AudioChannelSet in,
+                                          juce::AudioChannelSet out,
+                                          juce::AudioChannelSet side)
+{
+    juce::AudioProcessor::BusesLayout l;
+    l.inputBuses.add (in);
+    l.inputBuses.add (side);
+    l.outputBuses.add (out);
+    return l;
+}
+
+int nextPowerOfTwo (int x)
+{
+    int p = 1;
+    while (p < x)
+        p <<= 1;
+    return p;
+}
+} // namespace
+
+TEST (KnockProcessor, AcceptsMatchingMonoOrStereoMainBusesWithAnySidechain)
+{
+    using Set = juce::AudioChannelSet;
+    struct Case
+    {
+        const char* name;
+        Set in, out, side;
+        bool accepted;
+    };
+    const Case cases[] = {
+        { "stereo, mono sidechain", Set::stereo(), Set::stereo(), Set::mono(), true },
+        { "stereo, stereo sidechain", Set::stereo(), Set::stereo(), Set::stereo(), true },
+        { "stereo, no sidechain", Set::stereo(), Set::stereo(), Set::disabled(), true },
+        { "mono, no sidechain", Set::mono(), Set::mono(), Set::disabled(), true },
+        { "mono, stereo sidechain", Set::mono(), Set::mono(), Set::stereo(), true },
+        { "mono in, stereo out", Set::mono(), Set::stereo(), Set::disabled(), false },
+        { "5.1 out", Set::create5point1(), Set::create5point1(), Set::disabled(), false },
+        { "5.1 sidechain", Set::stereo(), Set::stereo(), Set::create5point1(), false },
+        { "no main buses", Set::disabled(), Set::disabled(), Set::disabled(), false },
+    };
+
+    KnockProcessor processor;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (processor.checkBusesLayoutSupported (layout (c.in, c.out, c.side)), c.accepted);
+    }
+}
+
+TEST (KnockProcessor, AnswersTheHostsQueries)
+{
+    KnockProcessor processor;
+    EXPECT_EQ (processor.getName(), "Knockwell");
+    EXPECT_DOUBLE_EQ (processor.getTailLengthSeconds(), 5.0);
+    EXPECT_FALSE (processor.acceptsMidi());
+    EXPECT_FALSE (processor.producesMidi());
+    EXPECT_FALSE (processor.isMidiEffect());
+    EXPECT_TRUE (processor.hasEditor());
+    EXPECT_EQ (processor.getNumPrograms(), 1);
+    processor.setCurrentProgram (3);
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_EQ (processor.getProgramName (0), "");
+    EXPECT_EQ (processor.getBypassParameter(), processor.apvts.getParameter (knock::ParamIds::bypass));
+    EXPECT_EQ (processor.getBusCount (true), 2);
+    EXPECT_EQ (processor.getBus (true, 0)->getName(), "Input");
+    EXPECT_EQ (processor.getBus (false, 0)->getName(), "Output");
+    EXPECT_EQ (processor.getBus (true, 1)->getName(), "Sidechain");
+}
+
+TEST (KnockProcessor, FreshInstanceIsOnTheFirstFactoryPreset)
+{
+    KnockProcessor processor;
+    EXPECT_EQ (static_cast<int> (processor.apvts.state.getProperty ("preset")), 0);
+    EXPECT_EQ (processor.currentPreset.load(), 0);
+    EXPECT_TRUE (processor.currentUserPreset.isEmpty());
+    EXPECT_EQ (processor.rememberedValues.size(), 63u);
+}
+
+TEST (KnockProcessor, ReportsTheEngineLatencyAndSizesTheDryLinesToIt)
+{
+    for (const auto rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        SCOPED_TRACE (rate);
+        KnockProcessor processor;
+        processor.prepareToPlay (rate, 256);
+        const auto latency = processor.getLatencySamples();
+        EXPECT_EQ (latency, processor.engine.getLatencySamples());
+        EXPECT_GT (latency, juce::roundToInt (rate * 0.001));
+
+        for (const auto& line : processor.dryDelays)
+        {
+            EXPECT_EQ (line.size(), nextPowerOfTwo (latency + 16));
+            EXPECT_FLOAT_EQ (line.delay, static_cast<float> (latency));
+        }
+        EXPECT_EQ (processor.dryBuffer.getNumChannels(), 2);
+        EXPECT_EQ (processor.dryBuffer.getNumSamples(), 256);
+    }
+}
+
+TEST_F (ProcessorFixture, TransparentSettingsGiveTheInputDelayedByTheLatency)
+{
+    makeTransparent();
+    const auto latency = processor.getLatencySamples();
+    const auto left = knock::test::noise (block, 1, 0.5f);
+    const auto right = knock::test::noise (block, 2, 0.5f);
+    const auto first = run ({ left, right });
+    const auto second = run ({ std::vector<float> (block, 0.0f), std::vector<float> (block, 0.0f) });
+
+    for (int i = 0; i < block; ++i)
+    {
+        const auto expectedLeft = i >= latency ? left[static_cast<size_t> (i - latency)] : 0.0f;
+        ASSERT_NEAR (first[0][static_cast<size_t> (i)], expectedLeft, 1.0e-5f) << i;
+    }
+    for (int i = 0; i < latency; ++i)
+        ASSERT_NEAR (second[1][static_cast<size_t> (i)], right[static_cast<size_t> (block - latency + i)], 1.0e-5f);
+}
+
+TEST_F (ProcessorFixture, BypassCrossfadesToTheDryInputInFifteenMilliseconds)
+{
+    // The engine's output is 24 dB hotter than the dry copy, so the fade position can be read off.
+    makeTransparent();
+    setParameter (processor, knock::ParamIds::inGain, 24.0f);
+    const float level = 0.01f;
+    const float wetLevel = level * std::pow (10.0f, 24.0f / 20.0f);
+    const std::vector<float> dc (block, level);
+
+    for (int i = 0; i < 20; ++i)
+        run ({ dc, dc });
+
+    setParameter (processor, knock::ParamIds::bypass, 1.0f);
+    std::vector<float> out;
+    for (int i = 0; i < 2; ++i)
+    {
+        const auto b = run ({ dc, dc });
+        out.insert (out.end(), b[0].begin(), b[0].end());
+    }
+
+    const auto fadeAt = [&] (int i) { return (out[static_cast<size_t> (i)] - wetLevel) / (level - wetLevel); };
+    EXPECT_NEAR (fadeAt (0), 1.0f / 720.0f, 1.0e-3f);
+    EXPECT_NEAR (fadeAt (359), 0.5f, 2.0e-3f);
+    EXPECT_LT (fadeAt (700), 1.0f);
+    for (int i = 720; i < static_cast<int> (out.size()); ++i)
+        ASSERT_EQ (out[static_cast<size_t> (i)], level) << i;
+
+    setParameter (processor, knock::ParamIds::bypass, 0.0f);
+    out.clear();
+    for (int i = 0; i < 2; ++i)
+    {
+        const auto b = run ({ dc, dc });
+        out.insert (out.end(), b[1].begin(), b[1].end());
+    }
+    EXPECT_NEAR (fadeAt (359), 0.5f, 2.0e-3f);
+    EXPECT_NEAR (out[800], wetLevel, 1.0e-5f);
+}
+
+TEST (KnockProcessor, BypassFadeTakesTwiceTheSamplesAtDoubleRate)
+{
+    KnockProcessor processor;
+    processor.prepareToPlay (96000.0, 512);
+    setParameter (processor, knock::ParamIds::bypass, 1.0f);
+    juce::AudioBuffer<float> buffer (4, 512);
+    juce::MidiBuffer midi;
+    buffer.clear();
+    processor.processBlock (buffer, midi);
+    EXPECT_NEAR (processor.bypassFade, 512.0f / 1440.0f, 1.0e-4f);
+    processor.processBlock (buffer, midi);
+    processor.processBlock (buffer, midi);
+    EXPECT_FLOAT_EQ (processor.bypassFade, 1.0f);
+}
+
+TEST_F (ProcessorFixture, PrepareWhileBypassedStartsFullyDry)
+{
+    setParameter (processor, knock::ParamIds::bypass, 1.0f);
+    setParameter (processor, knock::ParamIds::inGain, 24.0f);
+    processor.prepareToPlay (rate, block);
+    EXPECT_FLOAT_EQ (processor.bypassFade, 1.0f);
+
+    const auto latency = processor.getLatencySamples();
+    const auto in = knock::test::noise (block, 3, 0.5f);
+    const auto out = run ({ in, in });
+    for (int i = latency; i < block; ++i)
+        ASSERT_EQ (out[0][static_cast<size_t> (i)], in[static_cast<size_t> (i - latency)]) << i;
+}
+
+TEST_F (ProcessorFixture, NonFiniteOutputSilencesTheBlockAndTheNextIsClean)
+{
+    makeTransparent();
+    const std::vector<float> dc (block, 0.25f);
+    run ({ dc, dc });
+    processor.outputPeak = 0.0f;
+
+    auto right = dc;
+    right[10] = std::numeric_limits<float>::quiet_NaN();
+    const auto broken = run ({ dc, right });
+    EXPECT_EQ (knock::test::peak (broken[0]), 0.0f);
+    EXPECT_EQ (knock::test::peak (broken[1]), 0.0f);
+    EXPECT_EQ (processor.outputPeak.load(), 0.0f);
+
+    // After the reset the chain is empty for one latency, then carries the input again.
+    std::vector<float> tail;
+    for (int b = 0; b < 4; ++b)
+    {
+        const auto next = run ({ dc, dc });
+        for (const auto x : next[1])
+            ASSERT_TRUE (std::isfinite (x));
+        tail = next[1];
+    }
+    EXPECT_NEAR (tail.back(), 0.25f, 1.0e-4f);
+}
+
+TEST_F (ProcessorFixture, LimitsTheOutputToFour)
+{
+    makeTransparent();
+    const std::vector<float> hot (block, 7.5f), cold (block, -9.0f);
+    run ({ hot, cold });
+    const auto out = run ({ hot, cold });
+    EXPECT_FLOAT_EQ (out[0][100], 4.0f);
+    EXPECT_FLOAT_EQ (out[1][100], -4.0f);
+    EXPECT_FLOAT_EQ (processor.outputPeak.load(), 4.0f);
+}
+
+TEST_F (ProcessorFixture, InputPeakIsTakenBeforeTheGainAndSkipsNonFiniteSamples)
+{
+    setParameter (processor, knock::ParamIds::inGain, 24.0f);
+    auto left = std::vector<float> (block, 0.1f);
+    left[5] = -0.5f;
+    left[6] = std::numeric_limits<float>::infinity();
+    auto right = std::vector<float> (block, 0.0f);
+    right[7] = std::numeric_limits<float>::quiet_NaN();
+    run ({ left, right });
+    EXPECT_FLOAT_EQ (processor.inputPeak.exchange (0.0f), 0.5f);
+
+    run ({ std::vector<float> (block, 0.2f), std::vector<float> (block, 0.0f) });
+    EXPECT_FLOAT_EQ (processor.inputPeak.load(), 0.2f);
+}
+
+TEST_F (ProcessorFixture, AnEmptyBlockChangesNothing)
+{
+    processor.inputPeak = 0.3f;
+    processor.bypassFade = 0.25f;
+    juce::AudioBuffer<float> empty (4, 0);
+    juce::MidiBuffer midi;
+    processor.processBlock (empty, midi);
+    EXPECT_FLOAT_EQ (processor.inputPeak.load(), 0.3f);
+    EXPECT_FLOAT_EQ (processor.bypassFade, 0.25f);
+    EXPECT_EQ (processor.dryDelays[0].writePos, 0);
+}
+
+TEST_F (ProcessorFixture, BlocksLongerThanAnnouncedAreProcessedWhole)
+{
+    makeTransparent();
+    const auto latency = processor.getLatencySamples();
+    const int n = 3000;
+    const auto in = knock::test::noise (n, 4, 0.5f);
+    const auto out = run ({ in, in });
+    EXPECT_EQ (processor.dryBuffer.getNumSamples(), n);
+    for (int i = latency; i < n; ++i)
+        ASSERT_NEAR (out[1][static_cast<size_t> (i)], in[static_cast<size_t> (i - latency)], 1.0e-5f) << i;
+}
+
+TEST (KnockProcessor, MonoBusFeedsBothDryLinesAndProcessesOneChannel)
+{
+    KnockProcessor processor;
+    ASSERT_TRUE (processor.setBusesLayout (layout (juce::AudioChannelSet::mono(),
+                                                   juce::AudioChannelSet::mono(),
+                                                   juce::AudioChannelSet::disabled())));
+    processor.prepareToPlay (48000.0, 256);
+    setParameter (processor, knock::ParamIds::bypass, 1.0f);
+    processor.prepareToPlay (48000.0, 256);
+
+    const auto latency = processor.getLatencySamples();
+    const auto in = knock::test::noise (256, 5, 0.5f);
+    juce::AudioBuffer<float> buffer (1, 256);
+    buffer.copyFrom (0, 0, in.data(), 256);
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+
+    for (int i = latency; i < 256; ++i)
+    {
+        ASSERT_EQ (buffer.getSample (0, i), in[static_cast<size_t> (i - latency)]) << i;
+        ASSERT_EQ (processor.dryBuffer.getSample (1, i), in[static_cast<size_t> (i - latency)]) << i;
+    }
+}

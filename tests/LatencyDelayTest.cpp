@@ -1,0 +1,74 @@
+#include "dsp/LatencyDelay.h"
+
+#include <gtest/gtest.h>
+
+TEST (LatencyDelay, SizesTheRingToAPowerOfTwoWithItsMargin)
+{
+    struct Case
+    {
+        int delay, margin, size;
+        float delayAfter;
+    };
+    const Case cases[] = { { 0, 12, 16, 0 },     { 20, 12, 32, 20 },   { 0, 16, 16, 0 },
+                           { 100, 16, 128, 100 }, { 113, 16, 256, 113 }, { -5, 12, 8, 0 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::to_string (c.delay) + " + " + std::to_string (c.margin));
+        knock::LatencyDelay line;
+        line.prepare (c.delay, c.margin);
+        EXPECT_EQ (line.size(), c.size);
+        EXPECT_EQ (line.mask, c.size - 1);
+        EXPECT_FLOAT_EQ (line.delay, c.delayAfter);
+    }
+}
+
+TEST (LatencyDelay, DefaultsToASixteenSampleLineWithoutDelay)
+{
+    knock::LatencyDelay line;
+    EXPECT_EQ (line.size(), 16);
+    EXPECT_FLOAT_EQ (line.process (0.25f), 0.25f);
+}
+
+TEST (LatencyDelay, ZeroDelayPassesTheInputUnchanged)
+{
+    knock::LatencyDelay line;
+    line.prepare (0, 12);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_FLOAT_EQ (line.process (static_cast<float> (i) * 0.1f), static_cast<float> (i) * 0.1f);
+}
+
+TEST (LatencyDelay, IntegerDelayReturnsEachInputThatManySamplesLater)
+{
+    knock::LatencyDelay line;
+    line.prepare (20, 12);
+    for (int i = 0; i < 100; ++i)
+    {
+        const auto out = line.process (static_cast<float> (i + 1));
+        EXPECT_FLOAT_EQ (out, i >= 20 ? static_cast<float> (i + 1 - 20) : 0.0f) << "sample " << i;
+    }
+}
+
+TEST (LatencyDelay, FractionalDelayInterpolatesBetweenNeighbours)
+{
+    knock::LatencyDelay line;
+    line.prepare (8, 12);
+    line.delay = 4.5f;
+    float out = 0.0f;
+    for (int i = 0; i < 10; ++i)
+        out = line.process (static_cast<float> (i * i));
+    // Inputs 4 and 5 samples back from the last (i = 9) are 25 and 16.
+    EXPECT_FLOAT_EQ (out, 20.5f);
+}
+
+TEST (LatencyDelay, ClearEmptiesTheRingAndKeepsTheDelay)
+{
+    knock::LatencyDelay line;
+    line.prepare (3, 12);
+    for (int i = 0; i < 10; ++i)
+        line.process (1.0f);
+    line.clear();
+    EXPECT_EQ (line.writePos, 0);
+    EXPECT_FLOAT_EQ (line.delay, 3.0f);
+    EXPECT_FLOAT_EQ (line.process (0.5f), 0.0f);
+}
