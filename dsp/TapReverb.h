@@ -1,0 +1,57 @@
+#pragma once
+
+#include "dsp/Biquad.h"
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+namespace knock
+{
+/** The REVERSE room: 36 taps per side over a span, louder toward its end, then two
+    all-passes per side. The taps are placed from a fixed seed, so the same settings
+    always give the same sound. */
+class TapReverb
+{
+public:
+    /** Ready for 48 kHz and silent until the taps are set. */
+    TapReverb() { prepare (48000.0); }
+
+    /** Sizes the tap buffer (about one second) and the diffusers, and clears them. */
+    void prepare (double newSampleRate);
+
+    /** Clears the buffers, filter states and write positions. */
+    void reset() noexcept;
+
+    /** Spreads the taps over spanMs after offsetMs; tone and lowCut (Hz) band-limit the input.
+        The buffer keeps its contents. */
+    void setTaps (float spanMs, float offsetMs, float tone, float lowCut) noexcept;
+
+    void process (float inLeft, float inRight, float& outLeft, float& outRight) noexcept;
+
+    static constexpr int numTaps = 36;
+    static constexpr int allpassSize = 2048;
+    static constexpr int allpassMask = allpassSize - 1;
+
+    int tapLeft (int tap) const noexcept { return tapsLeft[static_cast<size_t> (tap)]; }
+    int tapRight (int tap) const noexcept { return tapsRight[static_cast<size_t> (tap)]; }
+    float tapGain (int tap) const noexcept { return tapGains[static_cast<size_t> (tap)]; }
+    int bufferSize() const noexcept { return mask + 1; }
+
+private:
+    double sampleRate = 48000.0;
+
+    std::array<int, numTaps> tapsLeft {};
+    std::array<int, numTaps> tapsRight {};
+    std::array<float, numTaps> tapGains {};
+    std::array<int, 4> allpassDelays {};
+    Biquad inputLowCut, inputHighCut;
+
+    int write = 0;
+    int allpassWrite = 0;
+    int mask = 0;
+
+    std::vector<float> buffer;
+    std::array<std::vector<float>, 4> allpassLines;
+};
+} // namespace knock
