@@ -1,0 +1,88 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+
+namespace knock
+{
+/** Feed-forward compressor ballistics shared by glue and smash: a peak detector, a soft-knee
+    gain computer and smoothed gain reduction, with an optional programme-dependent release.
+    The engine applies the gain; this only turns key samples into decibels of reduction. */
+struct Compressor
+{
+    /** Takes the rate and clears the detector and the smoothed reduction. Coefficients follow
+        the rate only at the next setParameters call. */
+    void prepare (double newSampleRate) noexcept;
+
+    /** Clears the detector and the smoothed reduction. The automatic-release envelope carries
+        over, unless it is no longer a finite number. */
+    void reset() noexcept;
+
+    /** Ratio below 1 counts as 1; knee below 0.01 dB as 0.01 dB; times below 0.01 ms as 0.01 ms.
+        With automaticRelease the release time is ignored: 100 ms fast, 1.4 s slow. */
+    void setParameters (float thresholdDb,
+                        float ratio,
+                        float kneeDb,
+                        float attackMs,
+                        float releaseMs,
+                        bool automaticRelease) noexcept;
+
+    /** One key sample in, the smoothed gain reduction out (dB, >= 0). */
+    float process (float key) noexcept
+    {
+        const auto level = std::abs (key);
+
+        if (envelope < level)
+            envelope = level;
+        else
+            envelope += (level - envelope) * detectorCoeff;
+
+        const auto over = 20.0f * std::log10 (std::max (envelope, 1.0e-7f)) - threshold;
+        const auto target = std::min (staticCurve (over), maxReductionDb);
+
+        gainReduction += (target - gainReduction)
+                         * (gainReduction < target ? attackCoeff : releaseCoeff);
+
+        if (! automatic)
+            return gainReduction;
+
+        autoEnvelope += (target - autoEnvelope)
+                        * (target > autoEnvelope ? attackCoeff * 0.05f : slowReleaseCoeff);
+
+        // The slow envelope holds the release up after dense passages, but never more than
+        // autoHoldLimitDb above the fast one.
+        return std::max (gainReduction, std::min (autoEnvelope, gainReduction + autoHoldLimitDb));
+    }
+
+    /** Reduction of the soft-knee curve for a level this many dB over the threshold. */
+    float staticCurve (float overDb) const noexcept
+    {
+        const auto halfKnee = knee * 0.5f;
+
+        if (overDb <= -halfKnee)
+            return 0.0f;
+
+        if (overDb >= halfKnee)
+            return overDb * slope;
+
+        const auto x = overDb + halfKnee;
+        return x * x * slope / (2.0f * knee);
+    }
+
+    static constexpr float maxReductionDb = 48.0f;
+    static constexpr float autoHoldLimitDb = 6.0f;
+
+    double sampleRate = 48000.0;
+    float threshold = 0.0f;          // dB
+    float slope = 0.75f;             // 1 - 1 / ratio
+    float knee = 6.0f;               // dB, at least 0.01
+    float attackCoeff = 0.1f;        // gain-reduction attack
+    float releaseCoeff = 0.001f;     // gain-reduction release (the fast one when automatic)
+    float slowReleaseCoeff = 0.001f; // release of the automatic envelope
+    float detectorCoeff = 0.01f;     // peak detector release
+    float envelope = 0.0f;           // peak detector, linear
+    float gainReduction = 0.0f;      // smoothed reduction, dB
+    float autoEnvelope = 0.0f;       // slow reduction envelope of the automatic release, dB
+    bool automatic = false;
+};
+} // namespace knock
