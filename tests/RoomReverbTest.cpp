@@ -1,5 +1,6 @@
 #include "dsp/RoomReverb.h"
 
+#include "StereoRun.h"
 #include "TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -10,25 +11,12 @@
 
 namespace
 {
-struct Stereo
-{
-    std::vector<float> left, right;
-};
+using knock::test::firstNonZero;
+using knock::test::Stereo;
 
 Stereo run (knock::RoomReverb& reverb, const std::vector<float>& in)
 {
-    Stereo out {std::vector<float> (in.size()), std::vector<float> (in.size())};
-    for (size_t i = 0; i < in.size(); ++i)
-        reverb.process (in[i], in[i], out.left[i], out.right[i]);
-    return out;
-}
-
-int firstNonZero (const std::vector<float>& v)
-{
-    for (size_t i = 0; i < v.size(); ++i)
-        if (v[i] != 0.0f)
-            return static_cast<int> (i);
-    return -1;
+    return knock::test::runStereoProcessor (reverb, in);
 }
 
 // The highs fall faster through the damping; the decay time holds below it.

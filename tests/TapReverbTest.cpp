@@ -1,5 +1,6 @@
 #include "dsp/TapReverb.h"
 
+#include "StereoRun.h"
 #include "TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -10,25 +11,12 @@
 
 namespace
 {
-struct Stereo
-{
-    std::vector<float> left, right;
-};
+using knock::test::firstNonZero;
+using knock::test::Stereo;
 
 Stereo run (knock::TapReverb& taps, const std::vector<float>& in)
 {
-    Stereo out {std::vector<float> (in.size()), std::vector<float> (in.size())};
-    for (size_t i = 0; i < in.size(); ++i)
-        taps.process (in[i], in[i], out.left[i], out.right[i]);
-    return out;
-}
-
-int firstNonZero (const std::vector<float>& v)
-{
-    for (size_t i = 0; i < v.size(); ++i)
-        if (v[i] != 0.0f)
-            return static_cast<int> (i);
-    return -1;
+    return knock::test::runStereoProcessor (taps, in);
 }
 
 double energy (const std::vector<float>& v, int from, int to)
