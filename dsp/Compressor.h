@@ -5,7 +5,12 @@ namespace knock
 /** Ballistics and gain computer shared by the glue and smash compressors. */
 struct Compressor
 {
-    void setParameters (float thresholdDb, float ratio, float kneeDb, float attackMs, float releaseMs, bool automatic)
+    void setParameters (float thresholdDb,
+                        float ratio,
+                        float kneeDb,
+                        float attackMs,
+                        float releaseMs,
+                        bool automatic)
     {
         (void) thresholdDb;
         (void) ratio;

@@ -46,8 +46,7 @@ float gainToDb (float gain) noexcept { return 20.0f * std::log10 (std::max (gain
 
 bool differs (double a, double b) noexcept { return std::abs (a - b) > 1.0e-9; }
 
-template <typename Table>
-auto tableAt (const Table& table, int index) noexcept
+template <typename Table> auto tableAt (const Table& table, int index) noexcept
 {
     return table[static_cast<size_t> (std::clamp (index, 0, static_cast<int> (table.size()) - 1))];
 }
@@ -61,7 +60,8 @@ void clearStates (std::array<Biquad, 2>& pair) noexcept
 /** This block's targets, from one snapshot. */
 struct Targets
 {
-    float inGain, outGain, punch, sustain, glueBlend, glueMakeupDb, smash, crush, boom, room, duckScaleDb, mix;
+    float inGain, outGain, punch, sustain, glueBlend, glueMakeupDb, smash, crush, boom, room,
+        duckScaleDb, mix;
 };
 
 Targets targetsFor (const EngineParams& p) noexcept
@@ -75,7 +75,8 @@ Targets targetsFor (const EngineParams& p) noexcept
     t.glueBlend = p.glueOn ? p.glueMix * std::clamp (p.glue * 0.5f, 0.0f, 1.0f) : 0.0f;
 
     const auto ratio = tableAt (glueRatios, p.glueRatio);
-    t.glueMakeupDb = p.glueOn ? (1.0f - 1.0f / ratio) * (p.glue * 0.4f) * 0.35f + p.glueMakeup : 0.0f;
+    t.glueMakeupDb =
+        p.glueOn ? (1.0f - 1.0f / ratio) * (p.glue * 0.4f) * 0.35f + p.glueMakeup : 0.0f;
     t.smash = p.smashOn ? std::pow (p.smash * 0.01f, 1.3f) * 1.4f : 0.0f;
     t.crush = dbToGain (p.smashCrush);
     t.boom = p.boomOn ? (p.boom * 0.01f) * (p.boom * 0.01f) * 6.0f : 0.0f;
@@ -96,7 +97,7 @@ void Engine::prepare (double newSampleRate, int maxBlockSize)
     aux.setSize (2, maxBlock, false, true, false);
     sidechainMono.setSize (1, maxBlock, false, true, false);
 
-    for (auto* trace : { &triggerTrace, &glueTrace, &smashTrace, &clipTrace })
+    for (auto* trace : {&triggerTrace, &glueTrace, &smashTrace, &clipTrace})
         trace->assign (static_cast<size_t> (maxBlock), 0.0f);
 
     driveOversampler = makeOversampler (maxBlock);
@@ -124,14 +125,23 @@ void Engine::prepare (double newSampleRate, int maxBlockSize)
 
     const auto oversampledRate = sampleRate * oversamplingFactor;
 
-    for (auto* s : { &drivePreGain, &driveMakeup, &clipPushSmoother, &clipCeilingSmoother })
+    for (auto* s : {&drivePreGain, &driveMakeup, &clipPushSmoother, &clipCeilingSmoother})
         s->coefficient = coefficient (rampSeconds, oversampledRate);
 
     driveMixFade.coefficient = coefficient (rampSeconds, sampleRate);
     clipFade.coefficient = coefficient (clipFadeSeconds, sampleRate);
 
-    for (auto* s : { &boomAmount, &roomAmount, &glueMixSmoother, &glueMakeupSmoother, &smashAmount, &crushGain,
-                     &inGainSmoother, &outGainSmoother, &mixSmoother, &punchAmount, &sustainAmount })
+    for (auto* s : {&boomAmount,
+                    &roomAmount,
+                    &glueMixSmoother,
+                    &glueMakeupSmoother,
+                    &smashAmount,
+                    &crushGain,
+                    &inGainSmoother,
+                    &outGainSmoother,
+                    &mixSmoother,
+                    &punchAmount,
+                    &sustainAmount})
         s->coefficient = coefficient (rampSeconds, sampleRate);
 
     duckGain.coefficient = coefficient (duckGainSeconds, sampleRate);
@@ -159,16 +169,28 @@ void Engine::reset() noexcept
     if (clipOversampler != nullptr)
         clipOversampler->reset();
 
-    for (auto* pair : { &driveDryDelay, &mainDryDelay, &clipDryDelay, &lookaheadDelay })
+    for (auto* pair : {&driveDryDelay, &mainDryDelay, &clipDryDelay, &lookaheadDelay})
         for (auto& line : *pair)
             line.clear();
 
-    for (auto* pair : { &driveTiltLow, &driveTiltHigh, &driveDampFilter, &toneLowCut, &toneLowShelf, &toneBell,
-                        &toneHighShelf, &toneHighCut, &smashToneLow, &smashToneHigh })
+    for (auto* pair : {&driveTiltLow,
+                       &driveTiltHigh,
+                       &driveDampFilter,
+                       &toneLowCut,
+                       &toneLowShelf,
+                       &toneBell,
+                       &toneHighShelf,
+                       &toneHighCut,
+                       &smashToneLow,
+                       &smashToneHigh})
         clearStates (*pair);
 
-    for (auto* filter : { &glueKeyFilter, &smashKeyFilter, &smashSidechainKeyFilter, &duckKeyFilter, &levelDryFilter,
-                          &levelWetFilter })
+    for (auto* filter : {&glueKeyFilter,
+                         &smashKeyFilter,
+                         &smashSidechainKeyFilter,
+                         &duckKeyFilter,
+                         &levelDryFilter,
+                         &levelWetFilter})
         filter->reset();
 
     for (auto& blocker : dcBlocker)
@@ -192,14 +214,15 @@ void Engine::reset() noexcept
     clipMeter = 0.0f;
 
     // The level match's output power carries over a reset, unless a broken block poisoned it.
-    if (! std::isfinite (matchPowerOut))
+    if (!std::isfinite (matchPowerOut))
         matchPowerOut = 0.0f;
 
     appliedValid = false;
     scopeFrame = {};
     scopeCounter = 0;
 
-    // Makes the next block start its smoothers at their targets instead of gliding from stale values.
+    // Makes the next block start its smoothers at their targets instead of gliding from stale
+    // values.
     inGainSmoother.value = snapMarker;
 }
 
@@ -216,8 +239,8 @@ void Engine::processInChunks (const EngineParams& params,
     for (int offset = 0; offset < numSamples;)
     {
         const auto len = std::min (numSamples - offset, maxBlock);
-        float* const channels[2] = { io[0] + offset, numChannels >= 2 ? io[1] + offset : nullptr };
-        const float* sideChannels[2] = { nullptr, nullptr };
+        float* const channels[2] = {io[0] + offset, numChannels >= 2 ? io[1] + offset : nullptr};
+        const float* sideChannels[2] = {nullptr, nullptr};
 
         if (sidechain != nullptr)
         {
@@ -244,11 +267,13 @@ void Engine::process (const EngineParams& params,
                       int numSidechainChannels,
                       int numSamples) noexcept
 {
-    if (numSamples < 1 || io == nullptr || numChannels < 1 || io[0] == nullptr || driveOversampler == nullptr)
+    if (numSamples < 1 || io == nullptr || numChannels < 1 || io[0] == nullptr ||
+        driveOversampler == nullptr)
         return;
 
     if (numSamples > maxBlock)
-        return processInChunks (params, io, numChannels, sidechain, numSidechainChannels, numSamples);
+        return processInChunks (
+            params, io, numChannels, sidechain, numSidechainChannels, numSamples);
 
     const auto n = numSamples;
     const auto stereo = numChannels >= 2 && io[1] != nullptr;
@@ -296,7 +321,9 @@ void Engine::process (const EngineParams& params,
 
         for (int k = 0; k < n; ++k)
         {
-            key[k] = sideRight != nullptr ? (sideLeft[k] + sideRight[k]) * 0.5f : sideLeft[k];
+            const auto m = sideRight != nullptr ? (sideLeft[k] + sideRight[k]) * 0.5f : sideLeft[k];
+            // A broken sidechain must not poison the keys and silence the bus: treat it as silence.
+            key[k] = std::isfinite (m) ? m : 0.0f;
             loudest = std::max (loudest, std::abs (key[k]));
         }
 
@@ -393,9 +420,11 @@ void Engine::process (const EngineParams& params,
                 duckKey = static_cast<float> (duckKeyFilter.process (duckKey));
 
             const auto magnitude = std::abs (duckKey);
-            duckEnvelope += (magnitude - duckEnvelope) * (duckEnvelope < magnitude ? duckAttack : duckReleaseCoeff);
+            duckEnvelope += (magnitude - duckEnvelope) *
+                            (duckEnvelope < magnitude ? duckAttack : duckReleaseCoeff);
             // Starts at -30 dBFS on the key, full from -10 dBFS.
-            depth = std::clamp ((gainToDb (duckEnvelope) + 30.0f) / 20.0f, 0.0f, 1.0f) * t.duckScaleDb;
+            depth =
+                std::clamp ((gainToDb (duckEnvelope) + 30.0f) / 20.0f, 0.0f, 1.0f) * t.duckScaleDb;
         }
         else
         {
@@ -448,7 +477,8 @@ void Engine::process (const EngineParams& params,
         }
         else
         {
-            smashKey = static_cast<float> (smashKeyFilter.process ((crushedLeft + crushedRight) * 0.5f));
+            smashKey =
+                static_cast<float> (smashKeyFilter.process ((crushedLeft + crushedRight) * 0.5f));
         }
 
         const auto smashReductionDb = smashComp.process (smashKey);
@@ -468,7 +498,8 @@ void Engine::process (const EngineParams& params,
             matchPowerOut += (shapedMono * shapedMono - matchPowerOut) * matchCoeff;
         }
 
-        const auto matchRatio = matchPowerOut > 1.0e-12f ? std::sqrt (matchPowerIn / matchPowerOut) : 1.0f;
+        const auto matchRatio =
+            matchPowerOut > 1.0e-12f ? std::sqrt (matchPowerIn / matchPowerOut) : 1.0f;
         const auto match = matchGain.step (std::clamp (matchRatio, 0.0158f, 4.0f));
 
         // Soft limit at three times the input level.
@@ -533,7 +564,7 @@ void Engine::process (const EngineParams& params,
 void Engine::updateParameters (const EngineParams& params) noexcept
 {
     const auto& a = applied;
-    const auto all = ! appliedValid;
+    const auto all = !appliedValid;
     const auto changed = [all] (double now, double before) { return all || differs (now, before); };
 
     if (changed (params.driveTone, a.driveTone) || changed (params.driveDamp, a.driveDamp))
@@ -545,15 +576,17 @@ void Engine::updateParameters (const EngineParams& params) noexcept
         {
             driveTiltLow[c].setLowShelf (oversampledRate, 700.0, 0.6, -tiltDb);
             driveTiltHigh[c].setHighShelf (oversampledRate, 700.0, 0.6, tiltDb);
-            driveDampFilter[c].setLowPass (oversampledRate, std::min (static_cast<double> (params.driveDamp), 22000.0), 0.707);
+            driveDampFilter[c].setLowPass (
+                oversampledRate, std::min (static_cast<double> (params.driveDamp), 22000.0), 0.707);
             dcBlocker[c].setCutoff (dcBlockerHz, sampleRate);
         }
     }
 
-    if (changed (params.lowCut, a.lowCut) || changed (params.lowGain, a.lowGain) || changed (params.lowFreq, a.lowFreq)
-        || changed (params.midGain, a.midGain) || changed (params.midFreq, a.midFreq) || changed (params.midQ, a.midQ)
-        || changed (params.highGain, a.highGain) || changed (params.highFreq, a.highFreq)
-        || changed (params.highCut, a.highCut))
+    if (changed (params.lowCut, a.lowCut) || changed (params.lowGain, a.lowGain) ||
+        changed (params.lowFreq, a.lowFreq) || changed (params.midGain, a.midGain) ||
+        changed (params.midFreq, a.midFreq) || changed (params.midQ, a.midQ) ||
+        changed (params.highGain, a.highGain) || changed (params.highFreq, a.highFreq) ||
+        changed (params.highCut, a.highCut))
     {
         lowCutActive = params.lowCut > 20.5f;
         highCutActive = params.highCut < 19900.0f;
@@ -574,8 +607,10 @@ void Engine::updateParameters (const EngineParams& params) noexcept
         glueKeyFilter.setHighPass (sampleRate, params.keyHpf, keyFilterQ);
         smashSidechainKeyFilter.setHighPass (sampleRate, params.keyHpf, keyFilterQ);
         duckKeyFilter.setHighPass (sampleRate, params.keyHpf, keyFilterQ);
-        smashKeyFilter.setHighPass (
-            sampleRate, std::max (sourceTuning (params.source).smashKeyFloorHz, static_cast<double> (params.keyHpf)), keyFilterQ);
+        smashKeyFilter.setHighPass (sampleRate,
+                                    std::max (sourceTuning (params.source).smashKeyFloorHz,
+                                              static_cast<double> (params.keyHpf)),
+                                    keyFilterQ);
     }
 
     if (changed (params.smashTone, a.smashTone))
@@ -589,10 +624,10 @@ void Engine::updateParameters (const EngineParams& params) noexcept
         }
     }
 
-    if (changed (params.roomMode, a.roomMode) || changed (params.roomSize, a.roomSize)
-        || changed (params.roomDecay, a.roomDecay) || changed (params.roomGate, a.roomGate)
-        || changed (params.roomPre, a.roomPre) || changed (params.roomTone, a.roomTone)
-        || changed (params.roomLowCut, a.roomLowCut) || changed (params.roomWidth, a.roomWidth))
+    if (changed (params.roomMode, a.roomMode) || changed (params.roomSize, a.roomSize) ||
+        changed (params.roomDecay, a.roomDecay) || changed (params.roomGate, a.roomGate) ||
+        changed (params.roomPre, a.roomPre) || changed (params.roomTone, a.roomTone) ||
+        changed (params.roomLowCut, a.roomLowCut) || changed (params.roomWidth, a.roomWidth))
     {
         roomSection.configure (params.roomMode,
                                params.roomSize,
@@ -604,8 +639,8 @@ void Engine::updateParameters (const EngineParams& params) noexcept
                                params.roomWidth);
     }
 
-    if (changed (params.glueRatio, a.glueRatio) || changed (params.glueAttack, a.glueAttack)
-        || changed (params.glueRelease, a.glueRelease) || changed (params.glue, a.glue))
+    if (changed (params.glueRatio, a.glueRatio) || changed (params.glueAttack, a.glueAttack) ||
+        changed (params.glueRelease, a.glueRelease) || changed (params.glue, a.glue))
     {
         const auto releaseSeconds = tableAt (glueReleaseSeconds, params.glueRelease);
         glueComp.setParameters (params.glue * -0.4f,
@@ -616,8 +651,10 @@ void Engine::updateParameters (const EngineParams& params) noexcept
                                 releaseSeconds < 0.0f);
     }
 
-    if (changed (params.smashAttack, a.smashAttack) || changed (params.smashRelease, a.smashRelease))
-        smashComp.setParameters (-22.0f, 20.0f, 4.0f, params.smashAttack, params.smashRelease, false);
+    if (changed (params.smashAttack, a.smashAttack) ||
+        changed (params.smashRelease, a.smashRelease))
+        smashComp.setParameters (
+            -22.0f, 20.0f, 4.0f, params.smashAttack, params.smashRelease, false);
 
     if (changed (params.duckRelease, a.duckRelease))
     {
@@ -678,7 +715,7 @@ void Engine::decayClipMeter (float blockPeak, int numSamples) noexcept
 {
     // Holds the largest recent reduction and falls by 8 dB per second of audio.
     const auto fallen = clipMeter - static_cast<float> (numSamples * 8.0 / sampleRate);
-    clipMeter = std::max ({ fallen, blockPeak, 0.0f });
+    clipMeter = std::max ({fallen, blockPeak, 0.0f});
     clipReduction.store (clipMeter);
 }
 

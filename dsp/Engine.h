@@ -60,14 +60,14 @@ public:
     /** Message thread only: copies up to maxFrames waiting scope frames, oldest first. */
     int readScopeFrames (ScopeFrame* destination, int maxFrames) noexcept;
 
-    std::atomic<float> glueReduction { 0.0f }; // dB, >= 0
-    std::atomic<float> smashReduction { 0.0f }; // dB, >= 0
-    std::atomic<float> autoLevelGain { 0.0f }; // dB
-    std::atomic<float> duckDepth { 0.0f }; // dB, >= 0
-    std::atomic<float> clipReduction { 0.0f }; // dB, >= 0
-    std::atomic<float> punchGain { 0.0f }; // dB, signed
+    std::atomic<float> glueReduction {0.0f};  // dB, >= 0
+    std::atomic<float> smashReduction {0.0f}; // dB, >= 0
+    std::atomic<float> autoLevelGain {0.0f};  // dB
+    std::atomic<float> duckDepth {0.0f};      // dB, >= 0
+    std::atomic<float> clipReduction {0.0f};  // dB, >= 0
+    std::atomic<float> punchGain {0.0f};      // dB, signed
     /** Set once the sidechain has carried signal; neither reset nor prepare clears it. */
-    std::atomic<bool> sidechainActive { false };
+    std::atomic<bool> sidechainActive {false};
 
 private:
     void processDrive (const EngineParams& params, int numSamples) noexcept;
@@ -116,7 +116,8 @@ private:
     Smoother duckGain;
 
     Biquad levelDryFilter, levelWetFilter;
-    float dryPower = 0.0f, wetPower = 0.0f, dryPowerFast = 0.0f, powerCoeff = 0.01f, fastPowerCoeff = 0.01f;
+    float dryPower = 0.0f, wetPower = 0.0f, dryPowerFast = 0.0f, powerCoeff = 0.01f,
+          fastPowerCoeff = 0.01f;
     Smoother levelGain;
 
     float clipMeter = 0.0f;

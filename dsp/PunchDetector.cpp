@@ -58,7 +58,8 @@ void PunchDetector::setSource (int source, float punchSpeed) noexcept
     peakDecay = static_cast<float> (std::pow (10.0, -0.3 / sampleRate)); // 6 dB per second
 }
 
-float PunchDetector::process (float left, float right, float punchAmount, float sustainAmount, float& trigger) noexcept
+float PunchDetector::process (
+    float left, float right, float punchAmount, float sustainAmount, float& trigger) noexcept
 {
     const auto a = std::abs (band.process ((left + right) * 0.5f)) + 1.0e-9f;
 
@@ -91,9 +92,11 @@ float PunchDetector::process (float left, float right, float punchAmount, float 
     const auto levelWeight = std::clamp ((level + 66.0f) / 12.0f, 0.0f, 1.0f);
 
     const auto attackRange = punchAmount > 0.0f ? 14.0f : 16.0f;
-    const auto target = std::clamp ((attackWeight * punchAmount * attackRange + tailWeight * sustainAmount * 14.0f) * levelWeight,
-                                    -36.0f,
-                                    36.0f);
+    const auto target = std::clamp (
+        (attackWeight * punchAmount * attackRange + tailWeight * sustainAmount * 14.0f) *
+            levelWeight,
+        -36.0f,
+        36.0f);
 
     gainDb += (target - gainDb) * gainCoeff;
     return std::pow (10.0f, gainDb * 0.05f);

@@ -20,7 +20,8 @@ struct PunchDetector
 
     /** One sample: returns the linear gain and sets trigger to the hit strength (0: no hit starts).
         The amounts are the parameters times 0.01, 0 when the module is off. */
-    float process (float left, float right, float punchAmount, float sustainAmount, float& trigger) noexcept;
+    float process (
+        float left, float right, float punchAmount, float sustainAmount, float& trigger) noexcept;
 
     double sampleRate = 48000.0;
     BiquadCascade4 band;

@@ -8,7 +8,14 @@ struct RoomSection
     void prepare (double sampleRate) { (void) sampleRate; }
     void reset() noexcept {}
 
-    void configure (int mode, float size, float decay, float gate, float preDelay, float tone, float lowCut, float width) noexcept
+    void configure (int mode,
+                    float size,
+                    float decay,
+                    float gate,
+                    float preDelay,
+                    float tone,
+                    float lowCut,
+                    float width) noexcept
     {
         (void) mode;
         (void) size;
@@ -20,7 +27,11 @@ struct RoomSection
         (void) width;
     }
 
-    void process (float sendLeft, float sendRight, float trigger, float& returnLeft, float& returnRight) noexcept
+    void process (float sendLeft,
+                  float sendRight,
+                  float trigger,
+                  float& returnLeft,
+                  float& returnRight) noexcept
     {
         (void) sendLeft;
         (void) sendRight;

@@ -50,8 +50,14 @@ long AllocationCounter::count() const noexcept { return allocations - start; }
 
 void* operator new (std::size_t size) { return allocate (size); }
 void* operator new[] (std::size_t size) { return allocate (size); }
-void* operator new (std::size_t size, std::align_val_t alignment) { return allocateAligned (size, alignment); }
-void* operator new[] (std::size_t size, std::align_val_t alignment) { return allocateAligned (size, alignment); }
+void* operator new (std::size_t size, std::align_val_t alignment)
+{
+    return allocateAligned (size, alignment);
+}
+void* operator new[] (std::size_t size, std::align_val_t alignment)
+{
+    return allocateAligned (size, alignment);
+}
 
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept
 {
@@ -65,7 +71,10 @@ void* operator new (std::size_t size, const std::nothrow_t&) noexcept
     }
 }
 
-void* operator new[] (std::size_t size, const std::nothrow_t& tag) noexcept { return operator new (size, tag); }
+void* operator new[] (std::size_t size, const std::nothrow_t& tag) noexcept
+{
+    return operator new (size, tag);
+}
 
 void* operator new (std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
 {
@@ -79,7 +88,9 @@ void* operator new (std::size_t size, std::align_val_t alignment, const std::not
     }
 }
 
-void* operator new[] (std::size_t size, std::align_val_t alignment, const std::nothrow_t& tag) noexcept
+void* operator new[] (std::size_t size,
+                      std::align_val_t alignment,
+                      const std::nothrow_t& tag) noexcept
 {
     return operator new (size, alignment, tag);
 }
@@ -95,4 +106,7 @@ void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::
 void operator delete (void* p, const std::nothrow_t&) noexcept { std::free (p); }
 void operator delete[] (void* p, const std::nothrow_t&) noexcept { std::free (p); }
 void operator delete (void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free (p); }
-void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free (p); }
+void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexcept
+{
+    std::free (p);
+}

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -35,7 +36,10 @@ EngineParams neutral()
 
 Signal constant (int length, float value) { return Signal (static_cast<size_t> (length), value); }
 
-double rmsDb (const Signal& s, int from, int to) { return knock::test::rmsDb (s.data() + from, to - from); }
+double rmsDb (const Signal& s, int from, int to)
+{
+    return knock::test::rmsDb (s.data() + from, to - from);
+}
 
 /** An engine on the heap (it is large), prepared, with the settings it is run with. */
 struct Rig
@@ -49,22 +53,23 @@ struct Rig
     Stereo run (Stereo in, const Stereo* side = nullptr)
     {
         const auto n = static_cast<int> (in.left.size());
-        float* io[2] = { in.left.data(), in.right.data() };
-        const float* sideChannels[2] = { nullptr, nullptr };
+        float* io[2] = {in.left.data(), in.right.data()};
+        const float* sideChannels[2] = {nullptr, nullptr};
         int numSide = 0;
 
         if (side != nullptr)
         {
             sideChannels[0] = side->left.data();
             numSide = 1;
-            if (! side->right.empty())
+            if (!side->right.empty())
             {
                 sideChannels[1] = side->right.data();
                 numSide = 2;
             }
         }
 
-        engine->processInChunks (params, io, 2, side != nullptr ? sideChannels : nullptr, numSide, n);
+        engine->processInChunks (
+            params, io, 2, side != nullptr ? sideChannels : nullptr, numSide, n);
         return in;
     }
 
@@ -79,7 +84,8 @@ void expectDelayedCopy (const Signal& out, const Signal& in, int delay, float ga
 {
     for (size_t i = 0; i < out.size(); ++i)
     {
-        const auto expected = i >= static_cast<size_t> (delay) ? in[i - static_cast<size_t> (delay)] * gain : 0.0f;
+        const auto expected =
+            i >= static_cast<size_t> (delay) ? in[i - static_cast<size_t> (delay)] * gain : 0.0f;
         ASSERT_NEAR (out[i], expected, tolerance) << "sample " << i;
     }
 }
@@ -91,7 +97,7 @@ TEST (Engine, PrepareLimitsTheBlockTo16Through2048)
     {
         int requested, expected;
     };
-    for (const auto c : { Case { 8, 16 }, Case { 4096, 2048 }, Case { 512, 512 }, Case { 16, 16 } })
+    for (const auto c : {Case {8, 16}, Case {4096, 2048}, Case {512, 512}, Case {16, 16}})
     {
         SCOPED_TRACE (c.requested);
         Engine engine;
@@ -103,7 +109,8 @@ TEST (Engine, PrepareLimitsTheBlockTo16Through2048)
 TEST (Engine, ReportsTheLookaheadPlusBothOversamplerLatencies)
 {
     // The oversamplers are 4x in two half-band equiripple stages with fractional latency allowed.
-    juce::dsp::Oversampling<float> reference (2, 2, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, false, false);
+    juce::dsp::Oversampling<float> reference (
+        2, 2, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, false, false);
     reference.initProcessing (512);
     const auto oversamplerLatency = juce::roundToInt (reference.getLatencyInSamples());
 
@@ -112,7 +119,7 @@ TEST (Engine, ReportsTheLookaheadPlusBothOversamplerLatencies)
         double rate;
         int lookahead;
     };
-    for (const auto c : { Case { 44100.0, 44 }, Case { 48000.0, 48 }, Case { 96000.0, 96 } })
+    for (const auto c : {Case {44100.0, 44}, Case {48000.0, 48}, Case {96000.0, 96}})
     {
         SCOPED_TRACE (c.rate);
         Engine engine;
@@ -123,7 +130,7 @@ TEST (Engine, ReportsTheLookaheadPlusBothOversamplerLatencies)
 
 TEST (Engine, MixAtZeroGivesTheGainedInputDelayedByTheLatency)
 {
-    for (const auto rate : { 44100.0, 48000.0, 96000.0 })
+    for (const auto rate : {44100.0, 48000.0, 96000.0})
     {
         SCOPED_TRACE (rate);
         Rig rig (rate);
@@ -134,7 +141,7 @@ TEST (Engine, MixAtZeroGivesTheGainedInputDelayedByTheLatency)
         rig.params.outGain = -3.0f;
         const auto in = knock::test::noise (3000, 11, 0.25f);
 
-        const auto out = rig.run ({ in, in });
+        const auto out = rig.run ({in, in});
         const auto gain = std::pow (10.0f, 3.0f / 20.0f);
         expectDelayedCopy (out.left, in, rig.engine->getLatencySamples(), gain, 1.0e-5f);
         expectDelayedCopy (out.right, in, rig.engine->getLatencySamples(), gain, 1.0e-5f);
@@ -143,7 +150,7 @@ TEST (Engine, MixAtZeroGivesTheGainedInputDelayedByTheLatency)
 
 TEST (Engine, NeutralChainLinesUpWithTheDryAtEveryMix)
 {
-    for (const auto mix : { 1.0f, 0.5f })
+    for (const auto mix : {1.0f, 0.5f})
     {
         SCOPED_TRACE (mix);
         Rig rig;
@@ -151,7 +158,7 @@ TEST (Engine, NeutralChainLinesUpWithTheDryAtEveryMix)
         const auto left = knock::test::noise (2000, 12, 0.25f);
         const auto right = knock::test::noise (2000, 13, 0.25f);
 
-        const auto out = rig.run ({ left, right });
+        const auto out = rig.run ({left, right});
         expectDelayedCopy (out.left, left, rig.engine->getLatencySamples(), 1.0f, 1.0e-6f);
         expectDelayedCopy (out.right, right, rig.engine->getLatencySamples(), 1.0f, 1.0e-6f);
     }
@@ -164,7 +171,7 @@ TEST (Engine, PunchGainFromTheCurrentInputIsAppliedOneLookaheadEarlier)
         double rate;
         int lookahead;
     };
-    for (const auto c : { Case { 44100.0, 44 }, Case { 48000.0, 48 }, Case { 96000.0, 96 } })
+    for (const auto c : {Case {44100.0, 44}, Case {48000.0, 48}, Case {96000.0, 96}})
     {
         SCOPED_TRACE (c.rate);
         Rig rig (c.rate);
@@ -179,8 +186,8 @@ TEST (Engine, PunchGainFromTheCurrentInputIsAppliedOneLookaheadEarlier)
         {
             const auto t = static_cast<double> ((i - hitStart) % rig.samples (0.1)) / c.rate;
             if (i >= hitStart)
-                in[static_cast<size_t> (i)] = static_cast<float> (0.3 * std::sin (2.0 * 3.14159265358979 * 200.0 * t)
-                                                                  * std::exp (-t / 0.01));
+                in[static_cast<size_t> (i)] = static_cast<float> (
+                    0.3 * std::sin (2.0 * 3.14159265358979 * 200.0 * t) * std::exp (-t / 0.01));
         }
 
         // A detector of its own gives the gain that belongs to each input sample.
@@ -191,27 +198,34 @@ TEST (Engine, PunchGainFromTheCurrentInputIsAppliedOneLookaheadEarlier)
         for (int i = 0; i < n; ++i)
         {
             float trigger = 0.0f;
-            gain[static_cast<size_t> (i)] = detector.process (in[static_cast<size_t> (i)], in[static_cast<size_t> (i)], 1.0f, 0.5f, trigger);
+            gain[static_cast<size_t> (i)] = detector.process (
+                in[static_cast<size_t> (i)], in[static_cast<size_t> (i)], 1.0f, 0.5f, trigger);
         }
 
-        const auto out = rig.run ({ in, in });
+        const auto out = rig.run ({in, in});
         const auto latency = rig.engine->getLatencySamples();
-        // Sample t leaves the chain at t + latency, carrying the gain found lookahead samples later.
+        // Sample t leaves the chain at t + latency, carrying the gain found lookahead samples
+        // later.
         for (int t = 0; t + latency < n; ++t)
         {
-            const auto expected = in[static_cast<size_t> (t)] * gain[static_cast<size_t> (t + c.lookahead)];
-            ASSERT_NEAR (out.left[static_cast<size_t> (t + latency)], expected, 1.0e-5f) << "sample " << t;
+            const auto expected =
+                in[static_cast<size_t> (t)] * gain[static_cast<size_t> (t + c.lookahead)];
+            ASSERT_NEAR (out.left[static_cast<size_t> (t + latency)], expected, 1.0e-5f)
+                << "sample " << t;
         }
 
         // So the very start of a hit is already lifted.
         const auto early = hitStart + 3;
-        EXPECT_GT (out.left[static_cast<size_t> (early + latency)] / in[static_cast<size_t> (early)], 2.0f);
+        EXPECT_GT (out.left[static_cast<size_t> (early + latency)] /
+                       in[static_cast<size_t> (early)],
+                   2.0f);
     }
 }
 
 TEST (Engine, ChunkingDoesNotChangeTheResult)
 {
-    const auto configure = [] (EngineParams& p) {
+    const auto configure = [] (EngineParams& p)
+    {
         p.autoLevel = true;
         p.punch = 80.0f;
         p.sustain = -40.0f;
@@ -234,17 +248,17 @@ TEST (Engine, ChunkingDoesNotChangeTheResult)
 
     Rig whole;
     configure (whole.params);
-    Stereo side { key, key };
-    const auto expected = whole.run ({ left, right }, &side);
+    Stereo side {key, key};
+    const auto expected = whole.run ({left, right}, &side);
 
     Rig pieces;
     configure (pieces.params);
     auto l = left, r = right;
     int offset = 0;
-    for (const auto length : { 1, 7, 100, 511, 512, 300, 16, 1553 })
+    for (const auto length : {1, 7, 100, 511, 512, 300, 16, 1553})
     {
-        float* io[2] = { l.data() + offset, r.data() + offset };
-        const float* sc[2] = { key.data() + offset, key.data() + offset };
+        float* io[2] = {l.data() + offset, r.data() + offset};
+        const float* sc[2] = {key.data() + offset, key.data() + offset};
         pieces.engine->process (pieces.params, io, 2, sc, 2, length);
         offset += length;
     }
@@ -267,8 +281,8 @@ TEST (Engine, ResetAndPrepareKeepTheSidechainLatchAndThePublishedMeters)
     auto in = Signal (static_cast<size_t> (n), 0.0f);
     for (int i = n - 200; i < n; ++i)
         in[static_cast<size_t> (i)] = (i % 20 < 10) ? 0.5f : -0.5f;
-    Stereo side { constant (n, 0.3f), {} };
-    rig.run ({ in, in }, &side);
+    Stereo side {constant (n, 0.3f), {}};
+    rig.run ({in, in}, &side);
 
     ASSERT_TRUE (rig.engine->sidechainActive.load());
     const auto punch = rig.engine->punchGain.load();
@@ -293,21 +307,22 @@ TEST (Engine, GainsSnapToTheirTargetsAfterResetAndGlideOtherwise)
     rig.params.mix = 0.0f;
     const auto latency = rig.engine->getLatencySamples();
     const auto in = constant (1024, 0.1f);
-    rig.run ({ in, in });
+    rig.run ({in, in});
 
     // Mid-stream a change of output gain glides in.
     rig.params.outGain = 12.0f;
-    auto out = rig.run ({ in, in });
+    auto out = rig.run ({in, in});
     EXPECT_NEAR (out.left[0], 0.1f, 0.001f);
     EXPECT_GT (out.left[1023], 0.2f);
     EXPECT_LT (out.left[1023], 0.35f);
 
-    // After a reset it starts at its target: the first sample out of the emptied delays is at +12 dB.
+    // After a reset it starts at its target: the first sample out of the emptied delays is at +12
+    // dB.
     rig.engine->reset();
     rig.params.outGain = 0.0f;
     rig.params.inGain = 12.0f;
     rig.params.mix = 1.0f;
-    out = rig.run ({ in, in });
+    out = rig.run ({in, in});
     const auto target = 0.1f * std::pow (10.0f, 12.0f / 20.0f);
     EXPECT_EQ (out.left[static_cast<size_t> (latency - 1)], 0.0f);
     EXPECT_NEAR (out.left[static_cast<size_t> (latency)], target, 1.0e-5f);
@@ -319,7 +334,7 @@ TEST (Engine, OneChannelGetsTheMeanOfTheEngineChannels)
     Rig rig;
     const auto in = knock::test::noise (1500, 31, 0.3f);
     auto mono = in;
-    float* io[1] = { mono.data() };
+    float* io[1] = {mono.data()};
     rig.engine->processInChunks (rig.params, io, 1, nullptr, 0, 1500);
     expectDelayedCopy (mono, in, rig.engine->getLatencySamples(), 1.0f, 1.0e-6f);
 }
@@ -329,7 +344,7 @@ TEST (Engine, DuckWithoutASidechainStaysAtZero)
     Rig rig;
     rig.params.duck = 100.0f;
     const auto in = knock::test::noise (rig.samples (0.3), 41, 0.3f);
-    const auto out = rig.run ({ in, in });
+    const auto out = rig.run ({in, in});
 
     EXPECT_FALSE (rig.engine->sidechainActive.load());
     EXPECT_EQ (rig.engine->duckDepth.load(), 0.0f);
@@ -343,14 +358,15 @@ TEST (Engine, DuckFollowsTheSidechainKeyLevel)
         const char* name;
         float keyDb, keyHpf, expectedDepthDb;
     };
-    // Duck 100 % scales to 30 dB; the ducking starts at -30 dBFS on the key and is full from -10 dBFS.
+    // Duck 100 % scales to 30 dB; the ducking starts at -30 dBFS on the key and is full from -10
+    // dBFS.
     const Case cases[] = {
-        { "-40 dBFS", -40.0f, 20.0f, 0.0f },
-        { "-25 dBFS", -25.0f, 20.0f, 7.5f },
-        { "-20 dBFS", -20.0f, 20.0f, 15.0f },
-        { "-10 dBFS", -10.0f, 20.0f, 30.0f },
-        { "0 dBFS", 0.0f, 20.0f, 30.0f },
-        { "-10 dBFS of DC behind the key high-pass", -10.0f, 60.0f, 0.0f },
+        {"-40 dBFS", -40.0f, 20.0f, 0.0f},
+        {"-25 dBFS", -25.0f, 20.0f, 7.5f},
+        {"-20 dBFS", -20.0f, 20.0f, 15.0f},
+        {"-10 dBFS", -10.0f, 20.0f, 30.0f},
+        {"0 dBFS", 0.0f, 20.0f, 30.0f},
+        {"-10 dBFS of DC behind the key high-pass", -10.0f, 60.0f, 0.0f},
     };
 
     for (const auto& c : cases)
@@ -361,12 +377,14 @@ TEST (Engine, DuckFollowsTheSidechainKeyLevel)
         rig.params.keyHpf = c.keyHpf;
         const auto n = rig.samples (1.0);
         const auto in = knock::test::sine (n, 1000.0, rig.rate, 0.1f);
-        Stereo side { constant (n, std::pow (10.0f, c.keyDb / 20.0f)), {} };
+        Stereo side {constant (n, std::pow (10.0f, c.keyDb / 20.0f)), {}};
 
-        const auto out = rig.run ({ in, in }, &side);
+        const auto out = rig.run ({in, in}, &side);
         const auto latency = rig.engine->getLatencySamples();
         EXPECT_NEAR (rig.engine->duckDepth.load(), c.expectedDepthDb, 0.01f);
-        EXPECT_NEAR (rmsDb (out.left, n - 4800, n) - rmsDb (in, n - 4800 - latency, n - latency), -c.expectedDepthDb, 0.05);
+        EXPECT_NEAR (rmsDb (out.left, n - 4800, n) - rmsDb (in, n - 4800 - latency, n - latency),
+                     -c.expectedDepthDb,
+                     0.05);
     }
 }
 
@@ -378,9 +396,9 @@ TEST (Engine, RoomOnlyDuckLeavesTheRestOfTheBusAlone)
     rig.params.keyHpf = 20.0f;
     const auto n = rig.samples (0.5);
     const auto in = knock::test::noise (n, 51, 0.3f);
-    Stereo side { constant (n, 0.5f), constant (n, 0.5f) };
+    Stereo side {constant (n, 0.5f), constant (n, 0.5f)};
 
-    const auto out = rig.run ({ in, in }, &side);
+    const auto out = rig.run ({in, in}, &side);
     EXPECT_NEAR (rig.engine->duckDepth.load(), 30.0f, 0.01f);
     expectDelayedCopy (out.left, in, rig.engine->getLatencySamples(), 1.0f, 1.0e-6f);
 }
@@ -390,7 +408,7 @@ TEST (Engine, RoomOnlyDuckLowersTheRoomReturn)
     // Three runs of one input: room off, room on, room on and ducked by 15 dB on the room only.
     const auto n = 48000;
     const auto in = knock::test::noise (n, 52, 0.3f);
-    Stereo side { constant (n, 0.1f), {} };
+    Stereo side {constant (n, 0.1f), {}};
     Signal outputs[3];
 
     for (int run = 0; run < 3; ++run)
@@ -400,7 +418,7 @@ TEST (Engine, RoomOnlyDuckLowersTheRoomReturn)
         rig.params.duck = 100.0f;
         rig.params.duckTarget = 1;
         rig.params.keyHpf = 20.0f;
-        outputs[run] = rig.run ({ in, in }, run == 2 ? &side : nullptr).left;
+        outputs[run] = rig.run ({in, in}, run == 2 ? &side : nullptr).left;
     }
 
     Signal plainReturn (n), duckedReturn (n);
@@ -420,7 +438,7 @@ TEST (Engine, WholeBusDuckLowersTheRoomReturnOnlyOnce)
 {
     const auto n = 48000;
     const auto in = knock::test::noise (n, 53, 0.3f);
-    Stereo side { constant (n, 0.1f), {} }; // -20 dBFS: 15 dB of ducking
+    Stereo side {constant (n, 0.1f), {}}; // -20 dBFS: 15 dB of ducking
     Signal outputs[2];
 
     for (int run = 0; run < 2; ++run)
@@ -429,12 +447,33 @@ TEST (Engine, WholeBusDuckLowersTheRoomReturnOnlyOnce)
         rig.params.room = 80.0f;
         rig.params.duck = 100.0f;
         rig.params.keyHpf = 20.0f;
-        outputs[run] = rig.run ({ in, in }, run == 1 ? &side : nullptr).left;
+        outputs[run] = rig.run ({in, in}, run == 1 ? &side : nullptr).left;
     }
 
     const auto ducked = std::pow (10.0f, -15.0f / 20.0f);
     for (size_t i = static_cast<size_t> (n / 2); i < static_cast<size_t> (n); ++i)
         ASSERT_NEAR (outputs[1][i], outputs[0][i] * ducked, 1.0e-5f) << i;
+}
+
+TEST (Engine, NonFiniteSidechainSamplesCountAsSilence)
+{
+    Rig rig;
+    rig.params.duck = 100.0f;
+    rig.params.keyHpf = 20.0f;
+    rig.params.glueOn = true;
+    rig.params.glue = 40.0f;
+    rig.params.glueKey = 1;
+    const auto n = rig.samples (0.3);
+    const auto in = knock::test::noise (n, 54, 0.3f);
+    Stereo side {constant (n, 0.0f), constant (n, 0.0f)};
+    side.left[100] = std::numeric_limits<float>::quiet_NaN();
+    side.right[2000] = std::numeric_limits<float>::infinity();
+
+    const auto out = rig.run ({in, in}, &side);
+    EXPECT_FALSE (rig.engine->sidechainActive.load());
+    EXPECT_EQ (rig.engine->duckDepth.load(), 0.0f);
+    for (const auto x : out.left)
+        ASSERT_TRUE (std::isfinite (x));
 }
 
 TEST (Engine, SidechainLatchNeedsASampleAboveOneTenThousandth)
@@ -444,17 +483,17 @@ TEST (Engine, SidechainLatchNeedsASampleAboveOneTenThousandth)
         float magnitude;
         bool latched;
     };
-    for (const auto c : { Case { 0.0002f, true }, Case { -0.0002f, true }, Case { 0.0001f, false } })
+    for (const auto c : {Case {0.0002f, true}, Case {-0.0002f, true}, Case {0.0001f, false}})
     {
         SCOPED_TRACE (c.magnitude);
         Rig rig;
-        Stereo side { constant (512, 0.0f), {} };
+        Stereo side {constant (512, 0.0f), {}};
         side.left[300] = c.magnitude;
-        rig.run ({ constant (512, 0.0f), constant (512, 0.0f) }, &side);
+        rig.run ({constant (512, 0.0f), constant (512, 0.0f)}, &side);
         EXPECT_EQ (rig.engine->sidechainActive.load(), c.latched);
 
         // Once set it stays set, whatever follows.
-        rig.run ({ constant (512, 0.0f), constant (512, 0.0f) });
+        rig.run ({constant (512, 0.0f), constant (512, 0.0f)});
         EXPECT_EQ (rig.engine->sidechainActive.load(), c.latched);
     }
 }
@@ -468,9 +507,9 @@ TEST (Engine, AutoLevelBringsTheProcessedLevelBackToTheDry)
     };
     // Equal low and high shelves at one frequency add up to a flat gain of their setting.
     const Case cases[] = {
-        { "6 dB hotter", 6.0f, -6.0f },
-        { "6 dB quieter", -6.0f, 6.0f },
-        { "30 dB hotter, held at the -24 dB limit", 30.0f, 20.0f * std::log10 (0.063f) },
+        {"6 dB hotter", 6.0f, -6.0f},
+        {"6 dB quieter", -6.0f, 6.0f},
+        {"30 dB hotter, held at the -24 dB limit", 30.0f, 20.0f * std::log10 (0.063f)},
     };
 
     for (const auto& c : cases)
@@ -483,9 +522,11 @@ TEST (Engine, AutoLevelBringsTheProcessedLevelBackToTheDry)
         const auto n = rig.samples (4.0);
         const auto in = knock::test::noise (n, 61, 0.05f);
 
-        const auto out = rig.run ({ in, in });
+        const auto out = rig.run ({in, in});
         EXPECT_NEAR (rig.engine->autoLevelGain.load(), c.expectedGainDb, 0.1f);
-        EXPECT_NEAR (rmsDb (out.left, n - 4800, n) - rmsDb (in, n - 4800, n), c.boostDb + c.expectedGainDb, 0.2);
+        EXPECT_NEAR (rmsDb (out.left, n - 4800, n) - rmsDb (in, n - 4800, n),
+                     c.boostDb + c.expectedGainDb,
+                     0.2);
     }
 }
 
@@ -498,15 +539,15 @@ TEST (Engine, AutoLevelSettlesAtUnityWhenOffAndHoldsThroughSilence)
     const auto signal = knock::test::noise (rig.samples (4.0), 62, 0.05f);
     const auto silence = constant (rig.samples (2.0), 0.0f);
 
-    rig.run ({ signal, signal });
+    rig.run ({signal, signal});
     ASSERT_NEAR (rig.engine->autoLevelGain.load(), -6.0f, 0.1f);
 
-    rig.run ({ silence, silence });
+    rig.run ({silence, silence});
     EXPECT_NEAR (rig.engine->autoLevelGain.load(), -6.0f, 0.1f);
 
     rig.params.autoLevel = false;
-    rig.run ({ signal, signal });
-    rig.run ({ silence, silence });
+    rig.run ({signal, signal});
+    rig.run ({silence, silence});
     EXPECT_NEAR (rig.engine->autoLevelGain.load(), 0.0f, 0.01f);
 }
 
@@ -518,10 +559,10 @@ TEST (Engine, GlueBlendIsHalfAtOnePercentAndFullFromTwo)
         float glue, glueMix, blend;
     };
     const Case cases[] = {
-        { "glue 1 %", 1.0f, 1.0f, 0.5f },
-        { "glue 2 %", 2.0f, 1.0f, 1.0f },
-        { "glue 2 %, mix 50 %", 2.0f, 0.5f, 0.5f },
-        { "glue 50 %", 50.0f, 1.0f, 1.0f },
+        {"glue 1 %", 1.0f, 1.0f, 0.5f},
+        {"glue 2 %", 2.0f, 1.0f, 1.0f},
+        {"glue 2 %, mix 50 %", 2.0f, 0.5f, 0.5f},
+        {"glue 50 %", 50.0f, 1.0f, 1.0f},
     };
 
     for (const auto& c : cases)
@@ -534,11 +575,13 @@ TEST (Engine, GlueBlendIsHalfAtOnePercentAndFullFromTwo)
         rig.params.glueRatio = 2; // 4:1
         rig.params.glueMakeup = 6.0f;
         const auto n = rig.samples (0.5);
-        const auto in = knock::test::sine (n, 1000.0, rig.rate, 0.03f); // well under every threshold here
+        const auto in =
+            knock::test::sine (n, 1000.0, rig.rate, 0.03f); // well under every threshold here
 
-        const auto out = rig.run ({ in, in });
+        const auto out = rig.run ({in, in});
         const auto latency = rig.engine->getLatencySamples();
-        // Makeup: 35 % of what the threshold (glue x -0.4 dB) takes off a 0 dBFS peak at 4:1, plus 6 dB.
+        // Makeup: 35 % of what the threshold (glue x -0.4 dB) takes off a 0 dBFS peak at 4:1, plus
+        // 6 dB.
         const auto makeupDb = 0.75f * c.glue * 0.4f * 0.35f + 6.0f;
         const auto expected = 1.0f + (std::pow (10.0f, makeupDb / 20.0f) - 1.0f) * c.blend;
         EXPECT_NEAR (rmsDb (out.left, n - 4800, n) - rmsDb (in, n - 4800 - latency, n - latency),
@@ -549,8 +592,8 @@ TEST (Engine, GlueBlendIsHalfAtOnePercentAndFullFromTwo)
 
 TEST (Engine, SmashAddsALevelMatchedCopyWhateverTheCrush)
 {
-    // A quiet sine stays clear of the smash threshold, so the added copy is the input, level-matched
-    // and soft-limited at three times its RMS, times the amount 1.4 at 100 %.
+    // A quiet sine stays clear of the smash threshold, so the added copy is the input,
+    // level-matched and soft-limited at three times its RMS, times the amount 1.4 at 100 %.
     const auto limit = 3.0 / std::sqrt (2.0);
     double sum = 0.0, sumIn = 0.0;
     for (int i = 0; i < 10000; ++i)
@@ -562,7 +605,7 @@ TEST (Engine, SmashAddsALevelMatchedCopyWhateverTheCrush)
     }
     const auto expectedDb = 10.0 * std::log10 (sum / sumIn);
 
-    for (const auto crush : { 0.0f, 12.0f })
+    for (const auto crush : {0.0f, 12.0f})
     {
         SCOPED_TRACE (crush);
         Rig rig;
@@ -573,9 +616,11 @@ TEST (Engine, SmashAddsALevelMatchedCopyWhateverTheCrush)
         const auto n = rig.samples (3.0);
         const auto in = knock::test::sine (n, 1000.0, rig.rate, 0.01f);
 
-        const auto out = rig.run ({ in, in });
+        const auto out = rig.run ({in, in});
         const auto latency = rig.engine->getLatencySamples();
-        EXPECT_NEAR (rmsDb (out.left, n - 4800, n) - rmsDb (in, n - 4800 - latency, n - latency), expectedDb, 0.05);
+        EXPECT_NEAR (rmsDb (out.left, n - 4800, n) - rmsDb (in, n - 4800 - latency, n - latency),
+                     expectedDb,
+                     0.05);
     }
 }
 
@@ -584,10 +629,11 @@ TEST (Engine, ProcessAndResetAllocateNothing)
     Rig rig;
     const auto n = 1500;
     const auto noise = knock::test::noise (n, 71, 0.5f);
-    Stereo side { knock::test::sine (n, 200.0, 48000.0, 0.3f), knock::test::sine (n, 300.0, 48000.0, 0.3f) };
-    Stereo io { noise, noise };
-    float* channels[2] = { io.left.data(), io.right.data() };
-    const float* sideChannels[2] = { side.left.data(), side.right.data() };
+    Stereo side {knock::test::sine (n, 200.0, 48000.0, 0.3f),
+                 knock::test::sine (n, 300.0, 48000.0, 0.3f)};
+    Stereo io {noise, noise};
+    float* channels[2] = {io.left.data(), io.right.data()};
+    const float* sideChannels[2] = {side.left.data(), side.right.data()};
 
     auto settings = EngineParams {};
     knock::test::AllocationCounter counter;

@@ -16,20 +16,27 @@ constexpr double pi = 3.14159265358979323846;
 int samples (double ms) { return static_cast<int> (ms * 0.001 * rate); }
 
 /** Adds a drum-like hit: a sine of the given pitch that decays with a 30 ms time constant. */
-void addHit (std::vector<float>& signal, int start, double frequencyHz, float amplitude, double lengthMs = 150.0)
+void addHit (std::vector<float>& signal,
+             int start,
+             double frequencyHz,
+             float amplitude,
+             double lengthMs = 150.0)
 {
     for (int i = 0; i < samples (lengthMs) && start + i < static_cast<int> (signal.size()); ++i)
     {
         const auto t = i / rate;
         signal[static_cast<size_t> (start + i)] +=
-            amplitude * static_cast<float> (std::sin (2.0 * pi * frequencyHz * t) * std::exp (-t / 0.03));
+            amplitude *
+            static_cast<float> (std::sin (2.0 * pi * frequencyHz * t) * std::exp (-t / 0.03));
     }
 }
 
 /** True when a trigger falls within the first 5 ms of a hit. */
 bool triggersAtOnset (const std::vector<int>& triggers, int onset)
 {
-    return std::any_of (triggers.begin(), triggers.end(), [onset] (int t) { return t >= onset && t < onset + samples (5.0); });
+    return std::any_of (triggers.begin(),
+                        triggers.end(),
+                        [onset] (int t) { return t >= onset && t < onset + samples (5.0); });
 }
 
 struct Result
@@ -78,10 +85,10 @@ TEST (PunchDetector, TriggersAreAtLeastTheSourcesHoldApart)
         double pitchHz, holdMs, lengthMs, gapMs;
     };
     const Case cases[] = {
-        { "kick, 60 ms apart", 1, 80.0, 80.0, 150.0, 60.0 },
-        { "kick, 100 ms apart", 1, 80.0, 80.0, 150.0, 100.0 },
-        { "hats, 20 ms apart", 3, 8000.0, 28.0, 15.0, 20.0 },
-        { "hats, 40 ms apart", 3, 8000.0, 28.0, 15.0, 40.0 },
+        {"kick, 60 ms apart", 1, 80.0, 80.0, 150.0, 60.0},
+        {"kick, 100 ms apart", 1, 80.0, 80.0, 150.0, 100.0},
+        {"hats, 20 ms apart", 3, 8000.0, 28.0, 15.0, 20.0},
+        {"hats, 40 ms apart", 3, 8000.0, 28.0, 15.0, 40.0},
     };
 
     for (const auto& c : cases)
@@ -112,7 +119,7 @@ TEST (PunchDetector, AHitBelowAQuarterOfTheDecayingPeakDoesNotTrigger)
         size_t expectedTriggers;
     };
     // 150 ms after a full hit its peak has fallen by 0.9 dB, so the quarter line sits near 0.24.
-    const Case cases[] = { { "a fifth as loud", 0.2f, 1 }, { "two fifths as loud", 0.4f, 2 } };
+    const Case cases[] = {{"a fifth as loud", 0.2f, 1}, {"two fifths as loud", 0.4f, 2}};
 
     for (const auto& c : cases)
     {
@@ -132,7 +139,7 @@ TEST (PunchDetector, HitsBelowTheLevelFloorDoNotTrigger)
         float levelDb;
         size_t expectedTriggers;
     };
-    const Case cases[] = { { "-60 dB", -60.0f, 0 }, { "-48 dB", -48.0f, 1 }, { "-20 dB", -20.0f, 1 } };
+    const Case cases[] = {{"-60 dB", -60.0f, 0}, {"-48 dB", -48.0f, 1}, {"-20 dB", -20.0f, 1}};
 
     for (const auto& c : cases)
     {
@@ -217,10 +224,10 @@ TEST (PunchDetector, SetSourceRetunesOnlyOnAChangeOfSourceOrSpeed)
         bool retunes;
     };
     const Step steps[] = {
-        { "same source and speed", 2, 50.0f, false },
-        { "speed 0.005 away", 2, 50.005f, false },
-        { "speed 0.02 away", 2, 50.02f, true },
-        { "another source", 1, 50.02f, true },
+        {"same source and speed", 2, 50.0f, false},
+        {"speed 0.005 away", 2, 50.005f, false},
+        {"speed 0.02 away", 2, 50.02f, true},
+        {"another source", 1, 50.02f, true},
     };
 
     for (const auto& s : steps)
@@ -239,10 +246,13 @@ TEST (PunchDetector, ResetLetsTheNextHitTriggerAtOnce)
 
     PunchDetector detector;
     detector.prepare (rate);
-    EXPECT_TRUE (triggersAtOnset (runDetector (signal, 0, 0.0f, 0.0f, 50.0f, &detector).triggers, 0));
+    EXPECT_TRUE (
+        triggersAtOnset (runDetector (signal, 0, 0.0f, 0.0f, 50.0f, &detector).triggers, 0));
 
     // 30 ms later the 45 ms hold of KIT still blocks the repeat; after a reset it counts at once.
-    EXPECT_FALSE (triggersAtOnset (runDetector (signal, 0, 0.0f, 0.0f, 50.0f, &detector).triggers, 0));
+    EXPECT_FALSE (
+        triggersAtOnset (runDetector (signal, 0, 0.0f, 0.0f, 50.0f, &detector).triggers, 0));
     detector.reset();
-    EXPECT_TRUE (triggersAtOnset (runDetector (signal, 0, 0.0f, 0.0f, 50.0f, &detector).triggers, 0));
+    EXPECT_TRUE (
+        triggersAtOnset (runDetector (signal, 0, 0.0f, 0.0f, 50.0f, &detector).triggers, 0));
 }
