@@ -213,10 +213,6 @@ void Engine::reset() noexcept
     dryPower = wetPower = dryPowerFast = 0.0f;
     clipMeter = 0.0f;
 
-    // The level match's output power carries over a reset, unless a broken block poisoned it.
-    if (!std::isfinite (matchPowerOut))
-        matchPowerOut = 0.0f;
-
     appliedValid = false;
     scopeFrame = {};
     scopeCounter = 0;

@@ -605,16 +605,36 @@ TEST (Engine, SmashAddsALevelMatchedCopyWhateverTheCrush)
     }
     const auto expectedDb = 10.0 * std::log10 (sum / sumIn);
 
-    for (const auto crush : {0.0f, 12.0f})
+    struct Case
     {
-        SCOPED_TRACE (crush);
+        const char* name;
+        float crushDb;
+        bool afterBrokenBlock;
+    };
+    const Case cases[] = {
+        {"no crush", 0.0f, false},
+        {"12 dB of crush", 12.0f, false},
+        {"12 dB of crush, after a block with a NaN and a reset", 12.0f, true},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
         Rig rig;
         rig.params.smashOn = true;
         rig.params.smash = 100.0f;
-        rig.params.smashCrush = crush;
+        rig.params.smashCrush = c.crushDb;
         rig.params.smashTone = 0.0f;
         const auto n = rig.samples (3.0);
         const auto in = knock::test::sine (n, 1000.0, rig.rate, 0.01f);
+
+        if (c.afterBrokenBlock)
+        {
+            auto broken = knock::test::sine (512, 1000.0, rig.rate, 0.01f);
+            broken[10] = std::numeric_limits<float>::quiet_NaN();
+            rig.run ({broken, knock::test::sine (512, 1000.0, rig.rate, 0.01f)});
+            rig.engine->reset();
+        }
 
         const auto out = rig.run ({in, in});
         const auto latency = rig.engine->getLatencySamples();
