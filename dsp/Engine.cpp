@@ -498,10 +498,16 @@ void Engine::process (const EngineParams& params,
             matchPowerOut > 1.0e-12f ? std::sqrt (matchPowerIn / matchPowerOut) : 1.0f;
         const auto match = matchGain.step (std::clamp (matchRatio, 0.0158f, 4.0f));
 
-        // Soft limit at three times the input level.
-        const auto limit = std::max (3.0f * std::sqrt (matchPowerIn), 1.0e-4f);
-        const auto addedLeft = std::tanh (match * shapedLeft / limit) * limit * smash;
-        const auto addedRight = std::tanh (match * shapedRight / limit) * limit * smash;
+        // Soft limit at three times the input level. With the amount at zero the copy adds
+        // nothing, so the limiter is skipped; the match above keeps tracking regardless.
+        float addedLeft = 0.0f, addedRight = 0.0f;
+
+        if (smash != 0.0f)
+        {
+            const auto limit = std::max (3.0f * std::sqrt (matchPowerIn), 1.0e-4f);
+            addedLeft = std::tanh (match * shapedLeft / limit) * limit * smash;
+            addedRight = std::tanh (match * shapedRight / limit) * limit * smash;
+        }
         smashTrace[idx] = smash > 0.001f ? smashReductionDb : 0.0f;
 
         left = left + (glueGain * left - left) * blend + addedLeft;
