@@ -1,5 +1,11 @@
 #include "dsp/Engine.h"
 
+#include "dsp/Coefficient.h"
+#include "dsp/DriveShape.h"
+#include "dsp/GlueTables.h"
+#include "dsp/NoteSnap.h"
+#include "dsp/SourceTable.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,13 +13,77 @@ namespace knock
 {
 namespace
 {
+constexpr int delayMargin = 12;
+constexpr int oversamplingFactor = 4;
+constexpr float snapMarker = -1.0f;
+
+// Smoothing and averaging times, seconds.
+constexpr double rampSeconds = 0.02;
+constexpr double clipFadeSeconds = 0.01;
+constexpr double duckGainSeconds = 0.002;
+constexpr double matchGainSeconds = 0.25;
+constexpr double levelGainSeconds = 0.35;
+constexpr double powerSeconds = 1.5;
+constexpr double fastPowerSeconds = 0.05;
+constexpr double duckAttackSeconds = 0.0005;
+
+constexpr double levelFilterHz = 90.0;
+constexpr double dcBlockerHz = 8.0;
+constexpr double keyFilterQ = 0.707;
+
 std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler (int maxBlock)
 {
-    // 4x in two half-band stages, fractional latency allowed.
+    // 4x in two half-band equiripple stages, fractional latency allowed.
     auto oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
         2, 2, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, false, false);
     oversampler->initProcessing (static_cast<size_t> (maxBlock));
     return oversampler;
+}
+
+float dbToGain (float db) noexcept { return std::pow (10.0f, db * 0.05f); }
+
+float gainToDb (float gain) noexcept { return 20.0f * std::log10 (std::max (gain, 1.0e-7f)); }
+
+bool differs (double a, double b) noexcept { return std::abs (a - b) > 1.0e-9; }
+
+template <typename Table> auto tableAt (const Table& table, int index) noexcept
+{
+    return table[static_cast<size_t> (std::clamp (index, 0, static_cast<int> (table.size()) - 1))];
+}
+
+void clearStates (std::array<Biquad, 2>& pair) noexcept
+{
+    for (auto& section : pair)
+        section.reset();
+}
+
+/** This block's targets, from one snapshot. */
+struct Targets
+{
+    float inGain, outGain, punch, sustain, glueBlend, glueMakeupDb, smash, crush, boom, room,
+        duckScaleDb, mix;
+};
+
+Targets targetsFor (const EngineParams& p) noexcept
+{
+    Targets t {};
+    t.inGain = dbToGain (p.inGain);
+    t.outGain = dbToGain (p.outGain);
+    t.punch = p.punchOn ? p.punch * 0.01f : 0.0f;
+    t.sustain = p.punchOn ? p.sustain * 0.01f : 0.0f;
+    // Full blend from 2 % of glue, so the blend never jumps in at the bottom of the knob.
+    t.glueBlend = p.glueOn ? p.glueMix * std::clamp (p.glue * 0.5f, 0.0f, 1.0f) : 0.0f;
+
+    const auto ratio = tableAt (glueRatios, p.glueRatio);
+    t.glueMakeupDb =
+        p.glueOn ? (1.0f - 1.0f / ratio) * (p.glue * 0.4f) * 0.35f + p.glueMakeup : 0.0f;
+    t.smash = p.smashOn ? std::pow (p.smash * 0.01f, 1.3f) * 1.4f : 0.0f;
+    t.crush = dbToGain (p.smashCrush);
+    t.boom = p.boomOn ? (p.boom * 0.01f) * (p.boom * 0.01f) * 6.0f : 0.0f;
+    t.room = p.roomOn ? std::pow (p.room * 0.01f, 1.4f) * 1.3f : 0.0f;
+    t.duckScaleDb = p.duck * 0.3f;
+    t.mix = p.mix;
+    return t;
 }
 } // namespace
 
@@ -21,6 +91,14 @@ void Engine::prepare (double newSampleRate, int maxBlockSize)
 {
     sampleRate = newSampleRate;
     maxBlock = std::clamp (maxBlockSize, 16, 2048);
+
+    wet.setSize (2, maxBlock, false, true, false);
+    dry.setSize (2, maxBlock, false, true, false);
+    aux.setSize (2, maxBlock, false, true, false);
+    sidechainMono.setSize (1, maxBlock, false, true, false);
+
+    for (auto* trace : {&triggerTrace, &glueTrace, &smashTrace, &clipTrace})
+        trace->assign (static_cast<size_t> (maxBlock), 0.0f);
 
     driveOversampler = makeOversampler (maxBlock);
     clipOversampler = makeOversampler (maxBlock);
@@ -30,16 +108,118 @@ void Engine::prepare (double newSampleRate, int maxBlockSize)
     lookahead = juce::roundToInt (sampleRate * 0.001);
     latencySamples = lookahead + driveLatency + clipLatency;
 
+    for (auto& line : driveDryDelay)
+        line.prepare (driveLatency, delayMargin);
     for (auto& line : mainDryDelay)
-        line.prepare (latencySamples, 12);
+        line.prepare (lookahead + driveLatency, delayMargin);
+    for (auto& line : clipDryDelay)
+        line.prepare (clipLatency, delayMargin);
+    for (auto& line : lookaheadDelay)
+        line.prepare (lookahead, delayMargin);
+
+    punchDetector.prepare (sampleRate);
+    boomVoice.prepare (sampleRate);
+    roomSection.prepare (sampleRate);
+    glueComp.prepare (sampleRate);
+    smashComp.prepare (sampleRate);
+
+    const auto oversampledRate = sampleRate * oversamplingFactor;
+
+    for (auto* s : {&drivePreGain, &driveMakeup, &clipPushSmoother, &clipCeilingSmoother})
+        s->coefficient = coefficient (rampSeconds, oversampledRate);
+
+    driveMixFade.coefficient = coefficient (rampSeconds, sampleRate);
+    clipFade.coefficient = coefficient (clipFadeSeconds, sampleRate);
+
+    for (auto* s : {&boomAmount,
+                    &roomAmount,
+                    &glueMixSmoother,
+                    &glueMakeupSmoother,
+                    &smashAmount,
+                    &crushGain,
+                    &inGainSmoother,
+                    &outGainSmoother,
+                    &mixSmoother,
+                    &punchAmount,
+                    &sustainAmount})
+        s->coefficient = coefficient (rampSeconds, sampleRate);
+
+    duckGain.coefficient = coefficient (duckGainSeconds, sampleRate);
+    matchGain.coefficient = coefficient (matchGainSeconds, sampleRate);
+    levelGain.coefficient = coefficient (levelGainSeconds, sampleRate);
+    powerCoeff = coefficient (powerSeconds, sampleRate);
+    fastPowerCoeff = coefficient (fastPowerSeconds, sampleRate);
+
+    levelDryFilter.setHighPass (sampleRate, levelFilterHz, 0.7);
+    levelWetFilter.setHighPass (sampleRate, levelFilterHz, 0.7);
+
+    // 4 ms per frame: 250 frames a second at 48 kHz.
+    scopeInterval = std::max (16, static_cast<int> (std::round (sampleRate * 0.004)));
+    appliedValid = false;
 
     reset();
 }
 
 void Engine::reset() noexcept
 {
-    for (auto& line : mainDryDelay)
-        line.clear();
+    punchDetector.reset();
+
+    if (driveOversampler != nullptr)
+        driveOversampler->reset();
+    if (clipOversampler != nullptr)
+        clipOversampler->reset();
+
+    for (auto* pair : {&driveDryDelay, &mainDryDelay, &clipDryDelay, &lookaheadDelay})
+        for (auto& line : *pair)
+            line.clear();
+
+    for (auto* pair : {&driveTiltLow,
+                       &driveTiltHigh,
+                       &driveDampFilter,
+                       &toneLowCut,
+                       &toneLowShelf,
+                       &toneBell,
+                       &toneHighShelf,
+                       &toneHighCut,
+                       &smashToneLow,
+                       &smashToneHigh})
+        clearStates (*pair);
+
+    for (auto* filter : {&glueKeyFilter,
+                         &smashKeyFilter,
+                         &smashSidechainKeyFilter,
+                         &duckKeyFilter,
+                         &levelDryFilter,
+                         &levelWetFilter})
+        filter->reset();
+
+    for (auto& blocker : dcBlocker)
+        blocker.reset();
+
+    boomVoice.reset();
+    roomSection.reset();
+    glueComp.reset();
+    smashComp.reset();
+
+    matchGain.value = 1.0f;
+    levelGain.value = 1.0f;
+    duckGain.value = 1.0f;
+    driveMixFade.value = 0.0f;
+    clipFade.value = 0.0f;
+    driveRunning = false;
+    clipRunning = false;
+    duckEnvelope = 0.0f;
+    matchPowerIn = 0.0f;
+    dryPower = wetPower = dryPowerFast = 0.0f;
+    clipMeter = 0.0f;
+
+    appliedValid = false;
+    scopeFrame = {};
+    scopeCounter = 0;
+
+    // Makes the next block start its smoothers at their targets instead of gliding from stale
+    // values.
+    inGainSmoother.value = snapMarker;
 }
 
 void Engine::processInChunks (const EngineParams& params,
@@ -49,11 +229,14 @@ void Engine::processInChunks (const EngineParams& params,
                               int numSidechainChannels,
                               int numSamples) noexcept
 {
+    if (numSamples < 1 || io == nullptr || numChannels < 1)
+        return;
+
     for (int offset = 0; offset < numSamples;)
     {
         const auto len = std::min (numSamples - offset, maxBlock);
-        float* const channels[2] = { io[0] + offset, numChannels >= 2 ? io[1] + offset : nullptr };
-        const float* sideChannels[2] = { nullptr, nullptr };
+        float* const channels[2] = {io[0] + offset, numChannels >= 2 ? io[1] + offset : nullptr};
+        const float* sideChannels[2] = {nullptr, nullptr};
 
         if (sidechain != nullptr)
         {
@@ -76,15 +259,467 @@ void Engine::processInChunks (const EngineParams& params,
 void Engine::process (const EngineParams& params,
                       float* const* io,
                       int numChannels,
-                      const float* const*,
-                      int,
+                      const float* const* sidechain,
+                      int numSidechainChannels,
                       int numSamples) noexcept
 {
-    // Stand-in until the chain lands: the gained input delayed by the full latency.
-    const auto gain = std::pow (10.0f, (params.inGain + params.outGain) * 0.05f);
+    if (numSamples < 1 || io == nullptr || numChannels < 1 || io[0] == nullptr ||
+        driveOversampler == nullptr)
+        return;
 
-    for (int c = 0; c < std::min (numChannels, 2); ++c)
-        for (int i = 0; i < numSamples; ++i)
-            io[c][i] = mainDryDelay[static_cast<size_t> (c)].process (io[c][i] * gain);
+    if (numSamples > maxBlock)
+        return processInChunks (
+            params, io, numChannels, sidechain, numSidechainChannels, numSamples);
+
+    const auto n = numSamples;
+    const auto stereo = numChannels >= 2 && io[1] != nullptr;
+    const auto* inLeft = io[0];
+    const auto* inRight = stereo ? io[1] : io[0];
+
+    updateParameters (params);
+    punchDetector.setSource (params.source, params.punchSpeed);
+    boomVoice.update (params.boomMode,
+                      params.boomSnap ? snapToNote (params.boomFreq) : params.boomFreq,
+                      params.boomDecay,
+                      params.source);
+
+    const auto t = targetsFor (params);
+
+    if (inGainSmoother.value == snapMarker)
+    {
+        inGainSmoother.value = t.inGain;
+        outGainSmoother.value = t.outGain;
+        mixSmoother.value = t.mix;
+        punchAmount.value = t.punch;
+        sustainAmount.value = t.sustain;
+        glueMixSmoother.value = params.glueOn ? params.glueMix : 0.0f;
+        // These fade in from nothing after a reset.
+        glueMakeupSmoother.value = 0.0f;
+        smashAmount.value = 0.0f;
+        boomAmount.value = 0.0f;
+        roomAmount.value = 0.0f;
+        crushGain.value = t.crush;
+        clipFade.value = params.clipOn ? 1.0f : 0.0f;
+        clipPushSmoother.value = dbToGain (params.clipPush);
+        clipCeilingSmoother.value = dbToGain (params.clipCeiling);
+        drivePreGain.value = dbToGain (params.drive) * tableAt (drivePreGains, params.driveMode);
+        driveMakeup.value = driveTrim (params.driveMode, params.drive);
+    }
+
+    // Sidechain to mono.
+    auto* key = sidechainMono.getWritePointer (0);
+
+    if (sidechain != nullptr && numSidechainChannels > 0 && sidechain[0] != nullptr)
+    {
+        const auto* sideLeft = sidechain[0];
+        const auto* sideRight = numSidechainChannels >= 2 ? sidechain[1] : nullptr;
+        float loudest = 0.0f;
+
+        for (int k = 0; k < n; ++k)
+        {
+            const auto m = sideRight != nullptr ? (sideLeft[k] + sideRight[k]) * 0.5f : sideLeft[k];
+            // A broken sidechain must not poison the keys and silence the bus: treat it as silence.
+            key[k] = std::isfinite (m) ? m : 0.0f;
+            loudest = std::max (loudest, std::abs (key[k]));
+        }
+
+        if (loudest > 1.0e-4f)
+            sidechainActive.exchange (true);
+    }
+    else
+    {
+        std::fill (key, key + n, 0.0f);
+    }
+
+    // First pass: input gain and punch. The gain found from the current input is applied to the
+    // input of one lookahead earlier, so it is already up when the hit arrives.
+    auto* dryLeft = dry.getWritePointer (0);
+    auto* dryRight = dry.getWritePointer (1);
+    auto* wetLeft = wet.getWritePointer (0);
+    auto* wetRight = wet.getWritePointer (1);
+
+    for (int k = 0; k < n; ++k)
+    {
+        const auto gain = inGainSmoother.step (t.inGain);
+        const auto left = gain * inLeft[k];
+        const auto right = gain * inRight[k];
+        dryLeft[k] = left;
+        dryRight[k] = right;
+
+        const auto sustain = sustainAmount.step (t.sustain);
+        const auto punch = punchAmount.step (t.punch);
+        float trigger = 0.0f;
+        const auto g = punchDetector.process (left, right, punch, sustain, trigger);
+        triggerTrace[static_cast<size_t> (k)] = trigger;
+
+        wetLeft[k] = lookaheadDelay[0].process (left) * g;
+        wetRight[k] = lookaheadDelay[1].process (right) * g;
+    }
+
+    punchGain.store (punchDetector.gainDb);
+
+    processDrive (params, n);
+
+    // Second pass: boom, tone, duck detector, room, glue and smash, auto level, mix.
+    const auto roomOnly = params.duckTarget == 1;
+    const auto glueFromSidechain = params.glueKey == 1;
+    const auto smashFromSidechain = params.smashKey == 1;
+    const auto matchCoeff = 2.5f * powerCoeff;
+    float maxGlue = 0.0f, maxSmash = 0.0f, maxDepth = 0.0f;
+
+    for (int k = 0; k < n; ++k)
+    {
+        const auto idx = static_cast<size_t> (k);
+        auto left = wetLeft[k];
+        auto right = wetRight[k];
+
+        const auto boom = boomAmount.step (t.boom);
+        const auto b = boomVoice.process ((left + right) * 0.5f);
+
+        if (boom > 1.0e-5f)
+        {
+            const auto s = std::tanh (b * boom * 0.7f) / 0.7f;
+            left += s;
+            right += s;
+        }
+
+        if (params.toneOn)
+        {
+            double l = left, r = right;
+
+            if (lowCutActive)
+            {
+                l = toneLowCut[0].process (l);
+                r = toneLowCut[1].process (r);
+            }
+
+            l = toneHighShelf[0].process (toneBell[0].process (toneLowShelf[0].process (l)));
+            r = toneHighShelf[1].process (toneBell[1].process (toneLowShelf[1].process (r)));
+
+            if (highCutActive)
+            {
+                l = toneHighCut[0].process (l);
+                r = toneHighCut[1].process (r);
+            }
+
+            left = static_cast<float> (l);
+            right = static_cast<float> (r);
+        }
+
+        // The duck listens to the sidechain only; without one its key is silence.
+        float depth = 0.0f;
+
+        if (t.duckScaleDb > 0.01f)
+        {
+            auto duckKey = key[k];
+            if (keyFilterActive)
+                duckKey = static_cast<float> (duckKeyFilter.process (duckKey));
+
+            const auto magnitude = std::abs (duckKey);
+            duckEnvelope += (magnitude - duckEnvelope) *
+                            (duckEnvelope < magnitude ? duckAttack : duckReleaseCoeff);
+            // Starts at -30 dBFS on the key, full from -10 dBFS.
+            depth =
+                std::clamp ((gainToDb (duckEnvelope) + 30.0f) / 20.0f, 0.0f, 1.0f) * t.duckScaleDb;
+        }
+        else
+        {
+            duckEnvelope -= duckEnvelope * duckReleaseCoeff;
+        }
+
+        const auto duck = duckGain.step (depth > 0.0f ? dbToGain (-depth) : 1.0f);
+        maxDepth = std::max (maxDepth, depth);
+
+        // The reverb runs even with the room off, so its tail rings out as the send fades.
+        const auto send = roomAmount.step (t.room);
+        float returnLeft = 0.0f, returnRight = 0.0f;
+        roomSection.process (send * left, send * right, triggerTrace[idx], returnLeft, returnRight);
+
+        if (roomOnly)
+        {
+            returnLeft *= duck;
+            returnRight *= duck;
+        }
+
+        left += returnLeft;
+        right += returnRight;
+
+        // Glue and smash both listen to this signal, side by side.
+        const auto mono = (left + right) * 0.5f;
+
+        auto glueKey = glueFromSidechain ? key[k] : mono;
+        if (keyFilterActive)
+            glueKey = static_cast<float> (glueKeyFilter.process (glueKey));
+
+        const auto glueReductionDb = glueComp.process (glueKey);
+        const auto blend = glueMixSmoother.step (t.glueBlend);
+        const auto makeupDb = glueMakeupSmoother.step (t.glueMakeupDb);
+        const auto glueGain = dbToGain (makeupDb - (blend > 0.0f ? glueReductionDb : 0.0f));
+        glueTrace[idx] = blend > 0.001f ? glueReductionDb : 0.0f;
+
+        const auto smash = smashAmount.step (t.smash);
+        const auto crush = crushGain.step (t.crush);
+        const auto crushedLeft = crush * left;
+        const auto crushedRight = crush * right;
+
+        float smashKey = 0.0f;
+
+        if (smashFromSidechain)
+        {
+            smashKey = key[k];
+            if (keyFilterActive)
+                smashKey = static_cast<float> (smashSidechainKeyFilter.process (smashKey));
+            smashKey *= crush;
+        }
+        else
+        {
+            smashKey =
+                static_cast<float> (smashKeyFilter.process ((crushedLeft + crushedRight) * 0.5f));
+        }
+
+        const auto smashReductionDb = smashComp.process (smashKey);
+        const auto smashGain = dbToGain (-smashReductionDb);
+        const auto shapedLeft = static_cast<float> (smashToneHigh[0].process (
+            smashToneLow[0].process (std::tanh (smashGain * crushedLeft * 0.9f) / 0.9f)));
+        const auto shapedRight = static_cast<float> (smashToneHigh[1].process (
+            smashToneLow[1].process (std::tanh (smashGain * crushedRight * 0.9f) / 0.9f)));
+
+        // Level-match the smashed copy to the drums; the powers hold while the input is silent.
+        const auto monoPower = mono * mono;
+
+        if (monoPower > 1.0e-8f)
+        {
+            const auto shapedMono = (shapedLeft + shapedRight) * 0.5f;
+            matchPowerIn += (monoPower - matchPowerIn) * matchCoeff;
+            matchPowerOut += (shapedMono * shapedMono - matchPowerOut) * matchCoeff;
+        }
+
+        const auto matchRatio =
+            matchPowerOut > 1.0e-12f ? std::sqrt (matchPowerIn / matchPowerOut) : 1.0f;
+        const auto match = matchGain.step (std::clamp (matchRatio, 0.0158f, 4.0f));
+
+        // Soft limit at three times the input level. With the amount at zero the copy adds
+        // nothing, so the limiter is skipped; the match above keeps tracking regardless.
+        float addedLeft = 0.0f, addedRight = 0.0f;
+
+        if (smash != 0.0f)
+        {
+            const auto limit = std::max (3.0f * std::sqrt (matchPowerIn), 1.0e-4f);
+            addedLeft = std::tanh (match * shapedLeft / limit) * limit * smash;
+            addedRight = std::tanh (match * shapedRight / limit) * limit * smash;
+        }
+        smashTrace[idx] = smash > 0.001f ? smashReductionDb : 0.0f;
+
+        left = left + (glueGain * left - left) * blend + addedLeft;
+        right = right + (glueGain * right - right) * blend + addedRight;
+
+        const auto dl = mainDryDelay[0].process (dryLeft[k]);
+        const auto dr = mainDryDelay[1].process (dryRight[k]);
+
+        // Auto level: compare the powers above 90 Hz of the aligned dry and the processed signal.
+        const auto fd = static_cast<float> (levelDryFilter.process ((dl + dr) * 0.5f));
+        const auto fw = static_cast<float> (levelWetFilter.process ((left + right) * 0.5f));
+        dryPowerFast += (fd * fd - dryPowerFast) * fastPowerCoeff;
+
+        if (dryPowerFast > 1.0e-6f)
+        {
+            dryPower += (fd * fd - dryPower) * powerCoeff;
+            wetPower += (fw * fw - wetPower) * powerCoeff;
+        }
+
+        const auto levelTarget = params.autoLevel && dryPower > 1.0e-10f && wetPower > 1.0e-10f
+                                     ? std::clamp (std::sqrt (dryPower / wetPower), 0.063f, 15.85f)
+                                     : 1.0f;
+        const auto level = levelGain.step (levelTarget);
+
+        const auto mix = mixSmoother.step (t.mix);
+        const auto outGain = outGainSmoother.step (t.outGain);
+        const auto wetGain = roomOnly ? level : level * duck;
+        wetLeft[k] = (dl + (wetGain * left - dl) * mix) * outGain;
+        wetRight[k] = (dr + (wetGain * right - dr) * mix) * outGain;
+
+        maxGlue = std::max (maxGlue, glueTrace[idx]);
+        maxSmash = std::max (maxSmash, smashTrace[idx]);
+    }
+
+    glueReduction.store (maxGlue);
+    smashReduction.store (maxSmash);
+    duckDepth.store (maxDepth);
+    autoLevelGain.store (gainToDb (levelGain.value));
+
+    processClip (params, n);
+
+    if (stereo)
+    {
+        std::copy (wetLeft, wetLeft + n, io[0]);
+        std::copy (wetRight, wetRight + n, io[1]);
+    }
+    else
+    {
+        for (int k = 0; k < n; ++k)
+            io[0][k] = (wetLeft[k] + wetRight[k]) * 0.5f;
+    }
+
+    feedScope (io, n);
 }
+
+void Engine::updateParameters (const EngineParams& params) noexcept
+{
+    const auto& a = applied;
+    const auto all = !appliedValid;
+    const auto changed = [all] (double now, double before) { return all || differs (now, before); };
+
+    if (changed (params.driveTone, a.driveTone) || changed (params.driveDamp, a.driveDamp))
+    {
+        const auto oversampledRate = sampleRate * oversamplingFactor;
+        const auto tiltDb = static_cast<double> (params.driveTone) * 0.09;
+
+        for (size_t c = 0; c < 2; ++c)
+        {
+            driveTiltLow[c].setLowShelf (oversampledRate, 700.0, 0.6, -tiltDb);
+            driveTiltHigh[c].setHighShelf (oversampledRate, 700.0, 0.6, tiltDb);
+            driveDampFilter[c].setLowPass (
+                oversampledRate, std::min (static_cast<double> (params.driveDamp), 22000.0), 0.707);
+            dcBlocker[c].setCutoff (dcBlockerHz, sampleRate);
+        }
+    }
+
+    if (changed (params.lowCut, a.lowCut) || changed (params.lowGain, a.lowGain) ||
+        changed (params.lowFreq, a.lowFreq) || changed (params.midGain, a.midGain) ||
+        changed (params.midFreq, a.midFreq) || changed (params.midQ, a.midQ) ||
+        changed (params.highGain, a.highGain) || changed (params.highFreq, a.highFreq) ||
+        changed (params.highCut, a.highCut))
+    {
+        lowCutActive = params.lowCut > 20.5f;
+        highCutActive = params.highCut < 19900.0f;
+
+        for (size_t c = 0; c < 2; ++c)
+        {
+            toneLowCut[c].setHighPass (sampleRate, params.lowCut, 0.707);
+            toneLowShelf[c].setLowShelf (sampleRate, params.lowFreq, 0.7, params.lowGain);
+            toneBell[c].setPeak (sampleRate, params.midFreq, params.midQ, params.midGain);
+            toneHighShelf[c].setHighShelf (sampleRate, params.highFreq, 0.7, params.highGain);
+            toneHighCut[c].setLowPass (sampleRate, params.highCut, 0.707);
+        }
+    }
+
+    if (changed (params.keyHpf, a.keyHpf) || changed (params.source, a.source))
+    {
+        keyFilterActive = params.keyHpf > 20.5f;
+        glueKeyFilter.setHighPass (sampleRate, params.keyHpf, keyFilterQ);
+        smashSidechainKeyFilter.setHighPass (sampleRate, params.keyHpf, keyFilterQ);
+        duckKeyFilter.setHighPass (sampleRate, params.keyHpf, keyFilterQ);
+        smashKeyFilter.setHighPass (sampleRate,
+                                    std::max (sourceTuning (params.source).smashKeyFloorHz,
+                                              static_cast<double> (params.keyHpf)),
+                                    keyFilterQ);
+    }
+
+    if (changed (params.smashTone, a.smashTone))
+    {
+        const auto tiltDb = static_cast<double> (params.smashTone) * 0.08;
+
+        for (size_t c = 0; c < 2; ++c)
+        {
+            smashToneLow[c].setLowShelf (sampleRate, 600.0, 0.6, -tiltDb);
+            smashToneHigh[c].setHighShelf (sampleRate, 600.0, 0.6, tiltDb);
+        }
+    }
+
+    if (changed (params.roomMode, a.roomMode) || changed (params.roomSize, a.roomSize) ||
+        changed (params.roomDecay, a.roomDecay) || changed (params.roomGate, a.roomGate) ||
+        changed (params.roomPre, a.roomPre) || changed (params.roomTone, a.roomTone) ||
+        changed (params.roomLowCut, a.roomLowCut) || changed (params.roomWidth, a.roomWidth))
+    {
+        roomSection.configure (params.roomMode,
+                               params.roomSize,
+                               params.roomDecay,
+                               params.roomGate,
+                               params.roomPre,
+                               params.roomTone,
+                               params.roomLowCut,
+                               params.roomWidth);
+    }
+
+    if (changed (params.glueRatio, a.glueRatio) || changed (params.glueAttack, a.glueAttack) ||
+        changed (params.glueRelease, a.glueRelease) || changed (params.glue, a.glue))
+    {
+        const auto releaseSeconds = tableAt (glueReleaseSeconds, params.glueRelease);
+        glueComp.setParameters (params.glue * -0.4f,
+                                tableAt (glueRatios, params.glueRatio),
+                                6.0f,
+                                tableAt (glueAttackMs, params.glueAttack),
+                                releaseSeconds > 0.0f ? releaseSeconds * 1000.0f : 300.0f,
+                                releaseSeconds < 0.0f);
+    }
+
+    if (changed (params.smashAttack, a.smashAttack) ||
+        changed (params.smashRelease, a.smashRelease))
+        smashComp.setParameters (
+            -22.0f, 20.0f, 4.0f, params.smashAttack, params.smashRelease, false);
+
+    if (changed (params.duckRelease, a.duckRelease))
+    {
+        duckAttack = coefficient (duckAttackSeconds, sampleRate);
+        duckReleaseCoeff = coefficientLimited (params.duckRelease * 0.001, sampleRate);
+    }
+
+    applied = params;
+    appliedValid = true;
+}
+
+int Engine::readScopeFrames (ScopeFrame* destination, int maxFrames) noexcept
+{
+    return scope.read (destination, maxFrames);
+}
+
+void Engine::processDrive (const EngineParams&, int numSamples) noexcept
+{
+    // Clean for now: the signal still carries the drive oversampler's latency.
+    for (int c = 0; c < 2; ++c)
+    {
+        auto* samples = wet.getWritePointer (c);
+        auto* delayed = aux.getWritePointer (c);
+        auto& line = driveDryDelay[static_cast<size_t> (c)];
+
+        for (int k = 0; k < numSamples; ++k)
+        {
+            delayed[k] = line.process (samples[k]);
+            samples[k] = delayed[k];
+        }
+    }
+
+    driveMixFade.value = 0.0f;
+    driveRunning = false;
+}
+
+void Engine::processClip (const EngineParams&, int numSamples) noexcept
+{
+    // Unclipped for now: the signal still carries the clip oversampler's latency.
+    for (int c = 0; c < 2; ++c)
+    {
+        auto* samples = wet.getWritePointer (c);
+        auto* delayed = aux.getWritePointer (c);
+        auto& line = clipDryDelay[static_cast<size_t> (c)];
+
+        for (int k = 0; k < numSamples; ++k)
+        {
+            delayed[k] = line.process (samples[k]);
+            samples[k] = delayed[k];
+        }
+    }
+
+    std::fill (clipTrace.begin(), clipTrace.begin() + numSamples, 0.0f);
+    decayClipMeter (0.0f, numSamples);
+}
+
+void Engine::decayClipMeter (float blockPeak, int numSamples) noexcept
+{
+    // Holds the largest recent reduction and falls by 8 dB per second of audio.
+    const auto fallen = clipMeter - static_cast<float> (numSamples * 8.0 / sampleRate);
+    clipMeter = std::max ({fallen, blockPeak, 0.0f});
+    clipReduction.store (clipMeter);
+}
+
+void Engine::feedScope (float* const*, int) noexcept {}
 } // namespace knock

@@ -1,3 +1,4 @@
+#include "AllocationCounter.h"
 #include "ProcessorFixture.h"
 #include "TestSignals.h"
 
@@ -292,4 +293,52 @@ TEST (KnockProcessor, MonoBusFeedsBothDryLinesAndProcessesOneChannel)
         ASSERT_EQ (buffer.getSample (0, i), in[static_cast<size_t> (i - latency)]) << i;
         ASSERT_EQ (processor.dryBuffer.getSample (1, i), in[static_cast<size_t> (i - latency)]) << i;
     }
+}
+
+TEST_F (ProcessorFixture, ProcessBlockAllocatesNothingWhileParametersChange)
+{
+    // Stereo main buses and a stereo sidechain, all carrying signal.
+    juce::AudioBuffer<float> buffer (4, block);
+    juce::MidiBuffer midi;
+    const auto noise = knock::test::noise (block, 81, 0.5f);
+    const auto key = knock::test::sine (block, 150.0, rate, 0.4f);
+
+    struct Change
+    {
+        const char* id;
+        float low, high;
+    };
+    const Change changes[] = {
+        {"source", 0.0f, 5.0f},     {"inGain", -6.0f, 6.0f},     {"punch", -50.0f, 150.0f},
+        {"glue", 0.0f, 80.0f},      {"glueRelease", 0.0f, 4.0f}, {"smash", 0.0f, 100.0f},
+        {"drive", 0.0f, 24.0f},     {"driveMode", 0.0f, 4.0f},   {"boom", 0.0f, 100.0f},
+        {"boomMode", 0.0f, 1.0f},   {"lowGain", -12.0f, 12.0f},  {"midFreq", 200.0f, 5000.0f},
+        {"room", 0.0f, 100.0f},     {"roomMode", 0.0f, 3.0f},    {"roomSize", 0.0f, 100.0f},
+        {"clipOn", 0.0f, 1.0f},     {"clipPush", 0.0f, 12.0f},   {"duck", 0.0f, 100.0f},
+        {"duckTarget", 0.0f, 1.0f}, {"keyHpf", 20.0f, 300.0f},   {"mix", 0.0f, 100.0f},
+        {"bypass", 0.0f, 1.0f},
+    };
+
+    long allocations = 0;
+
+    for (int b = 0; b < 200; ++b)
+    {
+        const auto& change = changes[static_cast<size_t> (b) % std::size (changes)];
+        setParameter (processor,
+                      change.id,
+                      (b / static_cast<int> (std::size (changes))) % 2 == 0 ? change.high
+                                                                            : change.low);
+
+        for (int c = 0; c < 2; ++c)
+        {
+            buffer.copyFrom (c, 0, noise.data(), block);
+            buffer.copyFrom (c + 2, 0, key.data(), block);
+        }
+
+        knock::test::AllocationCounter counter;
+        processor.processBlock (buffer, midi);
+        allocations += counter.count();
+    }
+
+    EXPECT_EQ (allocations, 0);
 }

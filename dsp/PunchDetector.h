@@ -1,0 +1,39 @@
+#pragma once
+
+#include "dsp/Biquad.h"
+
+namespace knock
+{
+/** The PUNCH transient shaper: listens to one drum source through a band-pass, follows four
+    envelopes and returns per sample a gain that lifts or lowers the attack and the tail of each
+    hit. It also reports hits (triggers), whatever the amounts. */
+struct PunchDetector
+{
+    /** Stores the rate, tunes to source 0 at speed 50 and clears the state. */
+    void prepare (double newSampleRate);
+
+    /** Clears the signal state and lets the next hit trigger at once; keeps the tuning. */
+    void reset() noexcept;
+
+    /** Retunes only when the source or the speed (by 0.01 or more) changed. */
+    void setSource (int source, float punchSpeed) noexcept;
+
+    /** One sample: returns the linear gain and sets trigger to the hit strength (0: no hit starts).
+        The amounts are the parameters times 0.01, 0 when the module is off. */
+    float process (
+        float left, float right, float punchAmount, float sustainAmount, float& trigger) noexcept;
+
+    double sampleRate = 48000.0;
+    BiquadCascade4 band;
+    float fastEnv = 0.0f, slowEnv = 0.0f, shortEnv = 0.0f, longEnv = 0.0f;
+    float gainDb = 0.0f;
+    float peak = 0.0f;
+    float peakDecay = 1.0f;
+    float attackCoeff = 0.01f, fastRelease = 0.01f, slowAttack = 0.01f, slowRelease = 0.01f;
+    float shortRelease = 0.01f, longRelease = 0.01f, gainCoeff = 0.01f;
+    int holdSamples = 2000;
+    int sinceTrigger = 1 << 20;
+    int lastSource = -1;
+    float lastSpeed = -1.0f;
+};
+} // namespace knock
