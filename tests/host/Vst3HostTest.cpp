@@ -1,64 +1,15 @@
 // Loads the built Knockwell.vst3 through the framework's VST3 hosting, as a host would.
-#include "../ExpectedLayout.h"
+#include "HostedPlugin.h"
+
 #include "../TestSignals.h"
-
-#include <juce_audio_processors/juce_audio_processors.h>
-#include <juce_dsp/juce_dsp.h>
-
-#include <gtest/gtest.h>
 
 namespace
 {
-std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double rate = 48000.0, int block = 512)
-{
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, KNOCKWELL_VST3_PATH);
-
-    if (found.size() != 1)
-        return {};
-
-    juce::String error;
-    auto instance = format.createInstanceFromDescription (*found[0], rate, block, error);
-    EXPECT_TRUE (error.isEmpty()) << error;
-    return instance;
-}
-
-// VST3 hosts see numeric parameter ids, so parameters are found by their place in the layout.
-juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& id)
-{
-    const auto& params = plugin.getParameters();
-
-    for (int i = 0; i < params.size() && i < static_cast<int> (std::size (knock::test::expectedLayout)); ++i)
-        if (id == knock::test::expectedLayout[i].id)
-            return params[i];
-
-    return nullptr;
-}
-
-void setPlain (juce::AudioPluginInstance& plugin, const juce::String& id, float normalised)
-{
-    auto* p = findParameter (plugin, id);
-    ASSERT_NE (p, nullptr) << id;
-    p->setValueNotifyingHost (normalised);
-}
-
-// Hosts learn of a latency change through a restart request that arrives on the message thread.
-void prepare (juce::AudioPluginInstance& plugin, double rate, int block)
-{
-    plugin.prepareToPlay (rate, block);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-}
-
-// The latency the plug-in must report: 1 ms of lookahead plus two 4x oversamplers.
-int expectedLatency (double rate)
-{
-    juce::dsp::Oversampling<float> oversampler (
-        2, 2, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, false, false);
-    oversampler.initProcessing (512);
-    const auto one = juce::roundToInt (oversampler.getLatencyInSamples());
-    return juce::roundToInt (rate * 0.001) + 2 * one;
-}
+using knock::test::expectedLatency;
+using knock::test::findParameter;
+using knock::test::loadPlugin;
+using knock::test::prepare;
+using knock::test::setPlain;
 
 /** Runs a stereo signal through the plug-in in host blocks; the sidechain stays silent. */
 std::vector<float> runThrough (juce::AudioPluginInstance& plugin, const std::vector<float>& in, int block)
