@@ -1,0 +1,60 @@
+#pragma once
+
+// What must hold after the plug-in has read outside data, checked in the fuzz targets. A failed
+// check aborts, so the fuzzer keeps the input as a crash.
+#include "plugin/KnockProcessor.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace knock::fuzz
+{
+inline void require (bool condition, const char* what)
+{
+    if (! condition)
+    {
+        std::fprintf (stderr, "knockwell fuzz check failed: %s\n", what);
+        std::abort();
+    }
+}
+
+/** Every parameter holds a finite normalised value within 0..1. */
+inline void requireSaneParameters (KnockProcessor& processor)
+{
+    for (auto* parameter : processor.getParameters())
+    {
+        const auto value = parameter->getValue();
+        require (std::isfinite (value) && value >= 0.0f && value <= 1.0f, "a parameter left 0..1");
+    }
+}
+
+/** Noise through the processor comes out finite, within +-4 and not silenced by the non-finite
+    guard: whatever was read must leave settings the engine can run with. */
+inline void requireAudibleOutput (KnockProcessor& processor, int blockSize)
+{
+    juce::AudioBuffer<float> buffer (processor.getTotalNumInputChannels(), blockSize);
+    juce::MidiBuffer midi;
+    juce::Random random (1);
+    processor.outputPeak = 0.0f;
+
+    // Two blocks are longer than the latency, so the signal reaches the output.
+    for (int b = 0; b < 2; ++b)
+    {
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            for (int i = 0; i < blockSize; ++i)
+                buffer.setSample (c, i, random.nextFloat() - 0.5f);
+
+        processor.processBlock (buffer, midi);
+
+        for (int c = 0; c < processor.getMainBusNumOutputChannels(); ++c)
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const auto x = buffer.getSample (c, i);
+                require (std::isfinite (x) && std::abs (x) <= 4.0f, "an output sample non-finite or beyond 4");
+            }
+    }
+
+    require (processor.outputPeak.load() > 0.0f, "the output stayed silent");
+}
+} // namespace knock::fuzz
