@@ -2,6 +2,7 @@
 
 #include "plugin/ParamIds.h"
 #include "plugin/ParameterLayout.h"
+#include "plugin/StateProperties.h"
 
 #include <cmath>
 
@@ -31,7 +32,7 @@ KnockProcessor::KnockProcessor()
       apvts (*this, nullptr, "Knock", knock::createParameterLayout())
 {
     bypassParameter = apvts.getParameter (knock::ParamIds::bypass);
-    apvts.state.setProperty ("preset", 0, nullptr);
+    apvts.state.setProperty (knock::StateProperties::preset, 0, nullptr);
     rememberPresetValues();
 }
 

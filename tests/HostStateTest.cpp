@@ -1,0 +1,357 @@
+#include "PresetTestHelpers.h"
+
+#include "plugin/ParamIds.h"
+
+#include <cmath>
+
+using knock::test::moveEveryParameter;
+using knock::test::normalisedValues;
+using knock::test::TemporaryHome;
+
+namespace
+{
+juce::MemoryBlock save (KnockProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+
+void restore (KnockProcessor& processor, const juce::MemoryBlock& block)
+{
+    processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+}
+
+juce::String textOf (const juce::MemoryBlock& block)
+{
+    return juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8,
+                                   static_cast<int> (block.getSize()) - 9);
+}
+
+/** Wraps text the way the framework's state block does: magic, length, text, terminating zero. */
+juce::MemoryBlock wrap (const juce::String& text)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out (block, false);
+    out.writeInt (0x21324356);
+    out.writeInt (static_cast<int> (text.getNumBytesAsUTF8()));
+    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    out.writeByte (0);
+    out.flush();
+    return block;
+}
+
+void setPlain (KnockProcessor& processor, const juce::String& id, float plain)
+{
+    auto* parameter = processor.apvts.getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
+}
+
+juce::String nested (int depth)
+{
+    juce::String text;
+    text.preallocateBytes (static_cast<size_t> (depth) * 8);
+
+    for (int i = 0; i < depth; ++i)
+        text << "<a>";
+
+    return text;
+}
+} // namespace
+
+TEST (HostState, SavedBlockIsWrappedSingleLineXml)
+{
+    KnockProcessor processor;
+    const auto block = save (processor);
+    const auto* bytes = static_cast<const juce::uint8*> (block.getData());
+
+    ASSERT_GT (block.getSize(), 9u);
+    EXPECT_EQ (juce::String (reinterpret_cast<const char*> (bytes), 4), "VC2!");
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4),
+               static_cast<juce::uint32> (block.getSize() - 9));
+    EXPECT_EQ (bytes[block.getSize() - 1], 0);
+
+    const auto text = textOf (block);
+    EXPECT_TRUE (text.startsWith (R"(<?xml version="1.0" encoding="UTF-8"?>)"));
+    EXPECT_FALSE (text.containsAnyOf ("\r\n"));
+
+    const auto xml = juce::parseXML (text);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "Knock");
+    EXPECT_EQ (xml->getStringAttribute ("preset"), "0");
+    EXPECT_EQ (xml->getStringAttribute ("version"), "0.1");
+    EXPECT_EQ (xml->getNumChildElements(), 65);
+
+    std::set<juce::String> ids;
+
+    for (const auto* child : xml->getChildIterator())
+    {
+        EXPECT_EQ (child->getTagName(), "PARAM");
+        ids.insert (child->getStringAttribute ("id"));
+        EXPECT_TRUE (child->hasAttribute ("value"));
+    }
+
+    EXPECT_EQ (ids.size(), 65u);
+    EXPECT_EQ (ids.count ("bypass") + ids.count ("duckTarget") + ids.count ("inGain"), 3u);
+}
+
+TEST (HostState, ParametersAreSavedInTheirOwnUnits)
+{
+    KnockProcessor processor;
+    setPlain (processor, "glueRatio", 3.0f);
+    setPlain (processor, "punch", -40.0f);
+    setPlain (processor, "boomSnap", 1.0f);
+
+    const auto xml = juce::parseXML (textOf (save (processor)));
+    ASSERT_NE (xml, nullptr);
+
+    const auto valueOf = [&xml] (const char* id)
+    {
+        for (const auto* child : xml->getChildIterator())
+            if (child->getStringAttribute ("id") == id)
+                return child->getDoubleAttribute ("value");
+        return -999.0;
+    };
+
+    EXPECT_EQ (valueOf ("glueRatio"), 3.0);
+    EXPECT_EQ (valueOf ("punch"), -40.0);
+    EXPECT_EQ (valueOf ("boomSnap"), 1.0);
+    EXPECT_EQ (valueOf ("mix"), 100.0);
+}
+
+TEST_F (TemporaryHome, HostStateCarriesThePropertiesEachOperationWrites)
+{
+    KnockProcessor processor;
+
+    processor.loadFactoryPreset (5);
+    auto xml = juce::parseXML (textOf (save (processor)));
+    EXPECT_EQ (xml->getIntAttribute ("preset"), 5);
+    EXPECT_TRUE (xml->hasAttribute ("userPreset"));
+    EXPECT_EQ (xml->getStringAttribute ("userPreset"), "");
+
+    ASSERT_TRUE (processor.saveUserPreset ("My Kit"));
+    xml = juce::parseXML (textOf (save (processor)));
+    EXPECT_EQ (xml->getIntAttribute ("preset"), -1);
+    EXPECT_EQ (xml->getStringAttribute ("userPreset"), "My Kit");
+
+    processor.loadFactoryPreset (0);
+    ASSERT_TRUE (processor.loadUserPreset (processor.userPresetFile ("My Kit")));
+    processor.apvts.state.setProperty ("panel", 6, nullptr);
+    xml = juce::parseXML (textOf (save (processor)));
+    EXPECT_EQ (xml->getIntAttribute ("preset"), -1);
+    EXPECT_EQ (xml->getStringAttribute ("userPreset"), "My Kit");
+    EXPECT_EQ (xml->getIntAttribute ("panel"), 6);
+
+    // The save call itself writes "preset" from the current index, whatever the tree held.
+    processor.currentPreset = 9;
+    xml = juce::parseXML (textOf (save (processor)));
+    EXPECT_EQ (xml->getIntAttribute ("preset"), 9);
+}
+
+TEST (HostState, SaveRestoreSaveGivesTheSameState)
+{
+    KnockProcessor first;
+    first.loadFactoryPreset (19);
+    setPlain (first, "inGain", -7.5f);
+    setPlain (first, "bypass", 1.0f);
+    setPlain (first, "roomDecay", 2.345f);
+    setPlain (first, "duckTarget", 1.0f);
+    first.apvts.state.setProperty ("userPreset", "Left Over", nullptr);
+    first.apvts.state.setProperty ("panel", 5, nullptr);
+    const auto saved = save (first);
+
+    KnockProcessor second;
+    restore (second, saved);
+    EXPECT_EQ (normalisedValues (second), normalisedValues (first));
+    EXPECT_EQ (second.currentPreset.load(), 19);
+    EXPECT_EQ (second.currentUserPreset, "Left Over");
+    EXPECT_TRUE (second.rememberedValues.empty());
+
+    const auto again = juce::parseXML (textOf (save (second)));
+    const auto original = juce::parseXML (textOf (saved));
+    ASSERT_NE (again, nullptr);
+
+    for (const auto* property : { "preset", "userPreset", "panel", "version" })
+        EXPECT_EQ (again->getStringAttribute (property), original->getStringAttribute (property))
+            << property;
+
+    std::map<juce::String, juce::String> originalValues, restoredValues;
+
+    for (const auto* child : original->getChildIterator())
+        originalValues[child->getStringAttribute ("id")] = child->getStringAttribute ("value");
+
+    for (const auto* child : again->getChildIterator())
+        restoredValues[child->getStringAttribute ("id")] = child->getStringAttribute ("value");
+
+    EXPECT_EQ (restoredValues, originalValues);
+}
+
+TEST (HostState, LowerCaseRootIsAccepted)
+{
+    KnockProcessor first;
+    first.loadFactoryPreset (9);
+    auto text = textOf (save (first));
+    text = text.replace ("<Knock ", "<knock ").replace ("</Knock>", "</knock>");
+    ASSERT_TRUE (text.contains ("<knock "));
+
+    KnockProcessor second;
+    restore (second, wrap (text));
+    EXPECT_EQ (normalisedValues (second), normalisedValues (first));
+    EXPECT_EQ (second.currentPreset.load(), 9);
+}
+
+TEST (HostState, LengthBeyondTheDataIsCutToTheData)
+{
+    KnockProcessor first;
+    first.loadFactoryPreset (7);
+    auto block = save (first);
+    static_cast<juce::uint32*> (block.getData())[1] =
+        juce::ByteOrder::swapIfBigEndian (static_cast<juce::uint32> (block.getSize() * 4));
+
+    KnockProcessor second;
+    restore (second, block);
+    EXPECT_EQ (normalisedValues (second), normalisedValues (first));
+}
+
+TEST (HostState, RestoreWithoutPresetPropertiesShowsNoPreset)
+{
+    KnockProcessor processor;
+    processor.currentUserPreset = "Stale";
+    restore (
+        processor,
+        wrap (
+            R"(<?xml version="1.0" encoding="UTF-8"?><Knock><PARAM id="punch" value="12.0"/></Knock>)"));
+
+    EXPECT_EQ (processor.currentPreset.load(), -1);
+    EXPECT_TRUE (processor.currentUserPreset.isEmpty());
+    EXPECT_NEAR (knock::test::plainValue (processor, "punch"), 12.0f, 1.0e-4f);
+}
+
+TEST (HostState, InvalidBlocksLeaveTheParametersButRereadTheProperties)
+{
+    KnockProcessor reference;
+    const auto good = save (reference);
+    const auto goodText = textOf (good);
+
+    auto withMagic = [&good] (juce::uint32 magic)
+    {
+        auto block = good;
+        static_cast<juce::uint32*> (block.getData())[0] = juce::ByteOrder::swapIfBigEndian (magic);
+        return block;
+    };
+    auto withLength = [&good] (juce::int32 length)
+    {
+        auto block = good;
+        static_cast<juce::int32*> (block.getData())[1] = static_cast<juce::int32> (
+            juce::ByteOrder::swapIfBigEndian (static_cast<juce::uint32> (length)));
+        return block;
+    };
+
+    // A state that would be valid but is padded past the 16 MiB that a state may take.
+    auto oversized = wrap (goodText + juce::String::repeatedString (" ", 16 * 1024 * 1024));
+
+    // Nested far deeper than the framework's recursive parser can take, and just past the allowed
+    // depth.
+    const auto deep = wrap ("<Knock>" + nested (200000));
+    const auto nineLevels = wrap (goodText.replace (
+        "</Knock>",
+        "<x>" + nested (7) + juce::String::repeatedString ("</a>", 7) + "</x></Knock>"));
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock block;
+    };
+
+    const Case cases[] = {
+        { "empty", {} },
+        { "eight bytes", juce::MemoryBlock (good.getData(), 8) },
+        { "wrong magic", withMagic (0x21324357) },
+        { "zero length", withLength (0) },
+        { "negative length", withLength (-5) },
+        { "not XML", wrap ("this is not xml") },
+        { "other root", wrap (goodText.replace ("Knock", "Knack")) },
+        { "larger than 16 MiB", oversized },
+        { "deeply nested", deep },
+        { "nested one level too deep", nineLevels },
+        { "document type declaration",
+          wrap ("<!DOCTYPE Knock [<!ENTITY e \"<PARAM/>\">]>"
+                + goodText.fromFirstOccurrenceOf ("?>", false, false)) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        KnockProcessor processor;
+        moveEveryParameter (processor);
+        processor.apvts.state.setProperty ("preset", 7, nullptr);
+        processor.apvts.state.setProperty ("userPreset", "Tree Name", nullptr);
+        processor.currentPreset = 3;
+        processor.currentUserPreset = "Member Name";
+        const auto before = normalisedValues (processor);
+        ASSERT_FALSE (processor.rememberedValues.empty());
+
+        processor.setStateInformation (c.block.getData(), static_cast<int> (c.block.getSize()));
+
+        EXPECT_EQ (normalisedValues (processor), before);
+        EXPECT_EQ (processor.currentPreset.load(), 7);
+        EXPECT_EQ (processor.currentUserPreset, "Tree Name");
+        EXPECT_TRUE (processor.rememberedValues.empty());
+    }
+}
+
+TEST (HostState, StateAtTheSizeLimitIsStillRead)
+{
+    KnockProcessor first;
+    first.loadFactoryPreset (16);
+    const auto text = textOf (save (first));
+    const auto padding = 16 * 1024 * 1024 - 9 - static_cast<int> (text.getNumBytesAsUTF8());
+    const auto block = wrap (text + juce::String::repeatedString (" ", padding));
+    ASSERT_EQ (block.getSize(), 16u * 1024 * 1024);
+
+    KnockProcessor second;
+    restore (second, block);
+    EXPECT_EQ (normalisedValues (second), normalisedValues (first));
+}
+
+TEST (HostState, NonFiniteValuesKeepTheCurrentValue)
+{
+    KnockProcessor first;
+    first.loadFactoryPreset (3);
+    auto text = textOf (save (first));
+
+    // Every saved value is replaced by a number that is no finite float.
+    const std::map<juce::String, juce::String> broken = {
+        { "punch", "nan" },    { "mix", "inf" },    { "glue", "-inf" },
+        { "sustain", "1e39" }, { "bypass", "NaN" },
+    };
+
+    auto xml = juce::parseXML (text);
+
+    for (auto* child : xml->getChildIterator())
+    {
+        const auto id = child->getStringAttribute ("id");
+
+        if (broken.count (id) > 0)
+            child->setAttribute ("value", broken.at (id));
+    }
+
+    KnockProcessor second;
+    setPlain (second, "punch", 45.0f);
+    setPlain (second, "glue", 12.0f);
+    const auto before = normalisedValues (second);
+    restore (second, wrap (xml->toString (juce::XmlElement::TextFormat().singleLine())));
+
+    const auto after = normalisedValues (second);
+
+    for (const auto& [id, value] : after)
+    {
+        SCOPED_TRACE (id);
+        EXPECT_TRUE (std::isfinite (value));
+
+        if (broken.count (id) > 0)
+            EXPECT_EQ (value, before.at (id));
+        else
+            EXPECT_EQ (value, normalisedValues (first).at (id));
+    }
+}

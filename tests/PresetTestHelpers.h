@@ -1,0 +1,135 @@
+#pragma once
+
+#include "plugin/KnockProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <set>
+
+namespace knock::test
+{
+/** Points HOME at a fresh temporary folder for one test, so Documents is a throwaway folder. */
+struct TemporaryHome : ::testing::Test
+{
+    void SetUp() override
+    {
+        if (const auto* current = std::getenv ("HOME"))
+            previousHome = juce::String::fromUTF8 (current);
+
+        home = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                   .getChildFile ("knockwell-test-" + juce::Uuid().toString());
+        ASSERT_TRUE (home.createDirectory());
+        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+        documents = home.getChildFile ("Documents");
+        presets = documents.getChildFile ("Knockwell").getChildFile ("Presets");
+        olderPresets = documents.getChildFile ("Knock").getChildFile ("Presets");
+    }
+
+    void TearDown() override
+    {
+        if (previousHome.has_value())
+            setenv ("HOME", previousHome->toRawUTF8(), 1);
+        else
+            unsetenv ("HOME");
+
+        home.deleteRecursively();
+    }
+
+    /** Writes a file (creating its folder) and returns it. */
+    static juce::File writeFile (const juce::File& file, const juce::String& text)
+    {
+        file.getParentDirectory().createDirectory();
+        file.replaceWithText (text, false, false, "\n");
+        return file;
+    }
+
+    juce::File home, documents, presets, olderPresets;
+    std::optional<juce::String> previousHome;
+};
+
+/** Records host gestures and value changes per parameter id. */
+struct GestureRecorder : juce::AudioProcessorParameter::Listener
+{
+    explicit GestureRecorder (juce::AudioProcessor& p) : processor (p)
+    {
+        for (auto* parameter : processor.getParameters())
+            parameter->addListener (this);
+    }
+
+    ~GestureRecorder() override
+    {
+        for (auto* parameter : processor.getParameters())
+            parameter->removeListener (this);
+    }
+
+    void parameterValueChanged (int index, float) override { ++changes[idOf (index)]; }
+
+    void parameterGestureChanged (int index, bool starting) override
+    {
+        ++(starting ? begins : ends)[idOf (index)];
+    }
+
+    /** Ids that got exactly one complete gesture each; any other count fails the test. */
+    std::set<juce::String> gestureIds() const
+    {
+        std::set<juce::String> ids;
+
+        for (const auto& [id, count] : begins)
+        {
+            EXPECT_EQ (count, 1) << id;
+            EXPECT_EQ (ends.count (id) ? ends.at (id) : 0, 1) << id;
+            ids.insert (id);
+        }
+
+        EXPECT_EQ (ends.size(), begins.size());
+        return ids;
+    }
+
+    void clear()
+    {
+        begins.clear();
+        ends.clear();
+        changes.clear();
+    }
+
+    juce::String idOf (int index) const
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (processor.getParameters()[index]);
+        return ranged != nullptr ? ranged->getParameterID() : juce::String();
+    }
+
+    juce::AudioProcessor& processor;
+    std::map<juce::String, int> begins, ends, changes;
+};
+
+/** Every parameter's normalised value by id. */
+inline std::map<juce::String, float> normalisedValues (const KnockProcessor& processor)
+{
+    std::map<juce::String, float> values;
+
+    for (auto* parameter : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            values[ranged->getParameterID()] = ranged->getValue();
+
+    return values;
+}
+
+/** Moves every parameter away from its default (including bypass and input). */
+inline void moveEveryParameter (KnockProcessor& processor)
+{
+    for (auto* parameter : processor.getParameters())
+    {
+        const auto target = parameter->getDefaultValue() > 0.5f ? 0.0f : 1.0f;
+        parameter->setValueNotifyingHost (target);
+    }
+}
+
+inline float plainValue (const KnockProcessor& processor, const juce::String& id)
+{
+    auto* parameter = processor.apvts.getParameter (id);
+    return parameter->convertFrom0to1 (parameter->getValue());
+}
+} // namespace knock::test
