@@ -29,9 +29,15 @@ std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInByte
     if (length <= 0)
         return {};
 
-    const auto text = juce::String::fromUTF8 (static_cast<const char*> (data) + 8,
-                                              std::min (sizeInBytes - 8, length));
-    return knock::parseShallowXml (text, maxStateDepth);
+    // Damaged UTF-8 is refused: a multi-byte lead just before the end would make the framework's
+    // text reading step past the end of the buffer.
+    const auto* bytes = static_cast<const char*> (data) + 8;
+    const auto numBytes = std::min (sizeInBytes - 8, length);
+
+    if (! juce::CharPointer_UTF8::isValidString (bytes, numBytes))
+        return {};
+
+    return knock::parseShallowXml (juce::String::fromUTF8 (bytes, numBytes), maxStateDepth);
 }
 
 /** A value that is not a finite number would stick in its parameter and silence the plug-in. The

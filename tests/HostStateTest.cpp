@@ -3,6 +3,7 @@
 #include "plugin/ParamIds.h"
 
 #include <cmath>
+#include <cstring>
 
 using knock::test::moveEveryParameter;
 using knock::test::normalisedValues;
@@ -257,6 +258,29 @@ TEST (HostState, InvalidBlocksLeaveTheParametersButRereadTheProperties)
         "</Knock>",
         "<x>" + nested (7) + juce::String::repeatedString ("</a>", 7) + "</x></Knock>"));
 
+    // Bytes that are not UTF-8: a multi-byte lead at the very end, whose missing continuation bytes
+    // a reader would take from past the end of the buffer, and one that would swallow a quote.
+    auto wrapBytes = [] (const juce::String& before, const char* bytes, const juce::String& after)
+    {
+        juce::MemoryBlock text;
+        text.append (before.toRawUTF8(), before.getNumBytesAsUTF8());
+        text.append (bytes, std::strlen (bytes));
+        text.append (after.toRawUTF8(), after.getNumBytesAsUTF8());
+        juce::MemoryBlock block;
+        juce::MemoryOutputStream out (block, false);
+        out.writeInt (0x21324356);
+        out.writeInt (static_cast<int> (text.getSize()));
+        out.write (text.getData(), text.getSize());
+        out.writeByte (0);
+        out.flush();
+        return block;
+    };
+    const auto attributeStart = goodText.upToFirstOccurrenceOf ("value=\"", true, false);
+    const auto truncatedLead = wrapBytes (attributeStart, "\xe1", {});
+    const auto swallowedQuote = wrapBytes (attributeStart + "5", "\xc3",
+                                           goodText.fromFirstOccurrenceOf (attributeStart, false, false)
+                                               .fromFirstOccurrenceOf ("\"", true, false));
+
     struct Case
     {
         const char* name;
@@ -264,6 +288,8 @@ TEST (HostState, InvalidBlocksLeaveTheParametersButRereadTheProperties)
     };
 
     const Case cases[] = {
+        { "not UTF-8 at the end", truncatedLead },
+        { "not UTF-8 before a quote", swallowedQuote },
         { "empty", {} },
         { "eight bytes", juce::MemoryBlock (good.getData(), 8) },
         { "wrong magic", withMagic (0x21324357) },
