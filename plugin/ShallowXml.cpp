@@ -1,6 +1,8 @@
 #include "plugin/ShallowXml.h"
 
 #include <cstring>
+#include <string_view>
+#include <unordered_set>
 
 namespace knock
 {
@@ -102,8 +104,10 @@ bool skipEntity (Text& t) noexcept
 }
 
 /** Reads the rest of a start tag after its name. Sets selfClosing for an empty-element tag. */
-bool skipTagBody (Text& t, bool& selfClosing) noexcept
+bool skipTagBody (Text& t, bool& selfClosing)
 {
+    std::unordered_set<std::string_view> names;
+
     for (;;)
     {
         t = t.findEndOfWhitespace();
@@ -125,8 +129,15 @@ bool skipTagBody (Text& t, bool& selfClosing) noexcept
         if (! isNameChar (*t))
             return false;
 
+        const auto nameStart = t;
+
         while (isNameChar (*t))
             ++t;
+
+        // A repeated attribute is not XML. The framework's tree would keep both and read the
+        // first, but its writer keeps the last, so the next save would change the value.
+        if (! names.emplace (nameStart.getAddress(), static_cast<size_t> (t.getAddress() - nameStart.getAddress())).second)
+            return false;
 
         t = t.findEndOfWhitespace();
 

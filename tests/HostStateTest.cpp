@@ -289,6 +289,7 @@ TEST (HostState, InvalidBlocksLeaveTheParametersButRereadTheProperties)
 
     const Case cases[] = {
         { "not UTF-8 at the end", truncatedLead },
+        { "an attribute given twice", wrap (goodText.replaceFirstOccurrenceOf ("value=\"", "value=\"5.0\" value=\"")) },
         { "not UTF-8 before a quote", swallowedQuote },
         { "empty", {} },
         { "eight bytes", juce::MemoryBlock (good.getData(), 8) },

@@ -65,6 +65,8 @@ TEST (ShallowXml, AcceptsTheSavedFormatsAndRefusesDeepNesting)
         { "unterminated value", "<r v=\"abc", false },
         { "value without quotes", "<r v=abc/>", false },
         { "attribute without a value", "<r v/>", false },
+        { "attribute given twice", "<r><p id=\"mix\" value=\"10\" value=\"0\"/></r>", false },
+        { "attributes that share a prefix", "<r v=\"1\" vv=\"2\" v2=\"3\"/>", true },
         { "space before the tag name", "< r/>", false },
         { "closing tag before any element", "</r>", false },
         { "empty text", "", true },

@@ -456,6 +456,9 @@ TEST_F (UserPresets, FilesThatAreNoPresetChangeNothing)
         { "document type declaration",
           writeFile (presets.getChildFile ("Dtd.knockwellpreset"),
                      "<!DOCTYPE KnockPreset>\n" + presetText (param ("punch", "40"))) },
+        { "an attribute given twice",
+          writeFile (presets.getChildFile ("Twice.knockwellpreset"),
+                     presetText ("  <PARAM id=\"punch\" value=\"40\" value=\"20\"/>\r\n")) },
     };
 
     for (const auto& c : cases)

@@ -29,6 +29,26 @@ inline void requireSaneParameters (KnockProcessor& processor)
     }
 }
 
+/** Two processors hold the same settings: the same current presets and every parameter within a
+    millionth of its range (a restore may move a single-precision value by its last digit). */
+inline void requireSameSettings (KnockProcessor& a, KnockProcessor& b)
+{
+    require (a.currentPreset.load() == b.currentPreset.load(), "the factory preset index was lost");
+    require (a.currentUserPreset == b.currentUserPreset, "the user preset name was lost");
+
+    const auto& pa = a.getParameters();
+    const auto& pb = b.getParameters();
+    require (pa.size() == pb.size(), "different parameter lists");
+
+    for (int i = 0; i < pa.size(); ++i)
+    {
+        if (std::abs (pa[i]->getValue() - pb[i]->getValue()) > 1.0e-6f)
+            std::fprintf (stderr, "%s: %.9g, then %.9g\n", pa[i]->getName (64).toRawUTF8(), pa[i]->getValue(), pb[i]->getValue());
+
+        require (std::abs (pa[i]->getValue() - pb[i]->getValue()) <= 1.0e-6f, "a parameter value was lost");
+    }
+}
+
 /** Noise through the processor comes out finite, within +-4 and not silenced by the non-finite
     guard: whatever was read must leave settings the engine can run with. */
 inline void requireAudibleOutput (KnockProcessor& processor, int blockSize)

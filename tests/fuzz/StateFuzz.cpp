@@ -38,11 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     knock::fuzz::requireSaneParameters (processor);
     knock::fuzz::requireAudibleOutput (processor, block);
 
-    // Whatever was restored must save and restore again.
+    // Whatever was restored must save and restore again, losing nothing.
     juce::MemoryBlock saved;
     processor.getStateInformation (saved);
     knock::fuzz::require (saved.getSize() > 9, "nothing saved after a restore");
     fixture->second.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
-    knock::fuzz::requireSaneParameters (fixture->second);
+    knock::fuzz::requireSameSettings (processor, fixture->second);
     return 0;
 }
