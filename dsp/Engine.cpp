@@ -209,7 +209,7 @@ void Engine::reset() noexcept
     driveRunning = false;
     clipRunning = false;
     duckEnvelope = 0.0f;
-    matchPowerIn = 0.0f;
+    matchPowerIn = matchPowerOut = 0.0f;
     dryPower = wetPower = dryPowerFast = 0.0f;
     clipMeter = 0.0f;
 
