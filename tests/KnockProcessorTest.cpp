@@ -1,10 +1,12 @@
 #include "AllocationCounter.h"
+#include "DrumSignal.h"
 #include "ProcessorFixture.h"
 #include "TestSignals.h"
 
 #include "plugin/ParamIds.h"
 
 #include <cmath>
+#include <random>
 
 using knock::test::ProcessorFixture;
 using knock::test::setParameter;
@@ -341,4 +343,90 @@ TEST_F (ProcessorFixture, ProcessBlockAllocatesNothingWhileParametersChange)
     }
 
     EXPECT_EQ (allocations, 0);
+}
+
+TEST (KnockProcessor, HostBlocksOfAnyLengthStayFiniteAndBounded)
+{
+    // Hosts that break the announced block size: random lengths from 1 sample to several times the
+    // announced block and past the engine's 2048, under random automation and bypass toggles, with a
+    // non-finite sample now and then. Stereo, mono, with and without a sidechain.
+    using Set = juce::AudioChannelSet;
+    struct Case
+    {
+        const char* name;
+        double rate;
+        int announced;
+        Set main, side;
+    };
+    const Case cases[] = {
+        { "44.1 kHz, 64 announced, stereo, stereo sidechain", 44100.0, 64, Set::stereo(), Set::stereo() },
+        { "48 kHz, 17 announced, mono, no sidechain", 48000.0, 17, Set::mono(), Set::disabled() },
+        { "96 kHz, 512 announced, stereo, mono sidechain", 96000.0, 512, Set::stereo(), Set::mono() },
+        { "192 kHz, 1000 announced, mono, stereo sidechain", 192000.0, 1000, Set::mono(), Set::stereo() },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        KnockProcessor processor;
+        ASSERT_TRUE (processor.setBusesLayout (layout (c.main, c.main, c.side)));
+        processor.prepareToPlay (c.rate, c.announced);
+        const auto latency = processor.getLatencySamples();
+
+        std::mt19937 rng (static_cast<uint32_t> (c.announced));
+        const auto random = [&rng] (float low, float high) { return std::uniform_real_distribution<float> (low, high) (rng); };
+        knock::test::DrumSignal drums (11, c.rate), key (12, c.rate);
+        auto& params = processor.getParameters();
+        const auto channels = processor.getTotalNumInputChannels();
+        const auto mainChannels = c.main.size();
+        juce::MidiBuffer midi;
+        int longest = 0, silencedBlocks = 0, brokenBlocks = 0;
+
+        for (int64_t done = 0; done < static_cast<int64_t> (c.rate * 1.5);)
+        {
+            const auto n = random (0.0f, 1.0f) < 0.3f ? 1 + static_cast<int> (random (0.0f, static_cast<float> (c.announced)))
+                                                       : 1 + static_cast<int> (random (0.0f, 5000.0f));
+            longest = std::max (longest, n);
+
+            for (int k = 0; k < 3; ++k)
+                params[1 + static_cast<int> (random (0.0f, 63.99f))]->setValueNotifyingHost (random (0.0f, 1.0f));
+            if (random (0.0f, 1.0f) < 0.1f)
+                params[0]->setValueNotifyingHost (params[0]->getValue() > 0.5f ? 0.0f : 1.0f);
+
+            juce::AudioBuffer<float> buffer (channels, n);
+            for (int i = 0; i < n; ++i)
+            {
+                const auto d = drums.next(), k = key.next();
+                for (int ch = 0; ch < channels; ++ch)
+                    buffer.setSample (ch, i, ch < mainChannels ? d : k);
+            }
+
+            const auto broken = random (0.0f, 1.0f) < 0.03f;
+            if (broken)
+            {
+                buffer.setSample (0, n / 2, std::numeric_limits<float>::quiet_NaN());
+                ++brokenBlocks;
+            }
+
+            processor.processBlock (buffer, midi);
+
+            bool silent = true;
+            for (int ch = 0; ch < mainChannels; ++ch)
+                for (int i = 0; i < n; ++i)
+                {
+                    const auto x = buffer.getSample (ch, i);
+                    ASSERT_TRUE (std::isfinite (x) && std::abs (x) <= 4.0f) << x << " at sample " << done + i;
+                    silent = silent && x == 0.0f;
+                }
+
+            if (silent && n > 32 && done > latency)
+                ++silencedBlocks;
+            done += n;
+        }
+
+        EXPECT_EQ (processor.getLatencySamples(), latency);
+        EXPECT_EQ (processor.dryBuffer.getNumSamples(), std::max (longest, c.announced));
+        // The guard silences the broken block and at most the one that carries it out of the dry line.
+        EXPECT_LE (silencedBlocks, 2 * brokenBlocks);
+    }
 }
