@@ -53,6 +53,57 @@ void clearStates (std::array<Biquad, 2>& pair) noexcept
         section.reset();
 }
 
+/** The drive's work at the oversampled rate for one channel, compiled per mode: tilt, pre-gain,
+    curve, makeup trim and damping. */
+template <int Mode>
+void shapeOversampled (float* samples,
+                       int count,
+                       bool tiltOn,
+                       bool dampOn,
+                       Biquad& tiltLow,
+                       Biquad& tiltHigh,
+                       Biquad& damp,
+                       Smoother& preGain,
+                       float preTarget,
+                       Smoother& makeup,
+                       float trimTarget) noexcept
+{
+    for (int j = 0; j < count; ++j)
+    {
+        auto u = samples[j];
+
+        if (tiltOn)
+            u = static_cast<float> (tiltHigh.process (tiltLow.process (u)));
+
+        const auto pre = preGain.step (preTarget);
+        auto v = driveShapeOf<Mode> (pre * u) * makeup.step (trimTarget);
+
+        if (dampOn)
+            v = static_cast<float> (damp.process (v));
+
+        samples[j] = v;
+    }
+}
+
+using ShapeLoop = decltype (&shapeOversampled<0>);
+
+ShapeLoop shapeLoopFor (int mode) noexcept
+{
+    switch (mode)
+    {
+        case 1:
+            return shapeOversampled<1>;
+        case 2:
+            return shapeOversampled<2>;
+        case 3:
+            return shapeOversampled<3>;
+        case 4:
+            return shapeOversampled<4>;
+        default:
+            return shapeOversampled<0>;
+    }
+}
+
 /** This block's targets, from one snapshot. */
 struct Targets
 {
@@ -728,27 +779,24 @@ void Engine::processDrive (const EngineParams& params, int numSamples) noexcept
     const auto preStart = drivePreGain.value;
     const auto makeupStart = driveMakeup.value;
 
+    // The curve is picked once per block; the loop is compiled for each.
+    const auto shape = shapeLoopFor (mode);
+
     for (size_t c = 0; c < 2; ++c)
     {
-        auto* x = up.getChannelPointer (c);
         drivePreGain.value = preStart;
         driveMakeup.value = makeupStart;
-
-        for (int j = 0; j < upCount; ++j)
-        {
-            auto u = x[j];
-
-            if (tiltOn)
-                u = static_cast<float> (driveTiltHigh[c].process (driveTiltLow[c].process (u)));
-
-            const auto pre = drivePreGain.step (preTarget);
-            auto v = driveShape (mode, pre * u) * driveMakeup.step (trimTarget);
-
-            if (dampOn)
-                v = static_cast<float> (driveDampFilter[c].process (v));
-
-            x[j] = v;
-        }
+        shape (up.getChannelPointer (c),
+               upCount,
+               tiltOn,
+               dampOn,
+               driveTiltLow[c],
+               driveTiltHigh[c],
+               driveDampFilter[c],
+               drivePreGain,
+               preTarget,
+               driveMakeup,
+               trimTarget);
     }
 
     driveOversampler->processSamplesDown (block);
@@ -834,7 +882,8 @@ void Engine::processClip (const EngineParams& params, int numSamples) noexcept
             if (y != x)
             {
                 const auto reduction = clipReductionDb (x, y);
-                auto& trace = clipTrace[static_cast<size_t> (std::min (j / oversamplingFactor, n - 1))];
+                auto& trace =
+                    clipTrace[static_cast<size_t> (std::min (j / oversamplingFactor, n - 1))];
                 trace = std::max (trace, reduction);
                 blockPeak = std::max (blockPeak, reduction);
             }
@@ -853,7 +902,8 @@ void Engine::processClip (const EngineParams& params, int numSamples) noexcept
         for (int c = 0; c < 2; ++c)
             wet.applyGain (c, 0, n, compensation);
 
-    // Once fully on, nothing leaves above the ceiling, whatever the downsampling filter's overshoot.
+    // Once fully on, nothing leaves above the ceiling, whatever the downsampling filter's
+    // overshoot.
     const auto limit = compensation * clipCeilingSmoother.value;
     const auto fadeStart = clipFade.value;
 

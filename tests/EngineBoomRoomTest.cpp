@@ -23,7 +23,8 @@ Signal kicks (int length, int spacing)
     {
         const auto t = static_cast<double> (i % spacing) / rate;
         const auto phase = 2.0 * pi * (60.0 * t + 90.0 * 0.01 * (1.0 - std::exp (-t / 0.01)));
-        s[static_cast<size_t> (i)] = static_cast<float> (0.6 * std::sin (phase) * std::exp (-t / 0.04));
+        s[static_cast<size_t> (i)] =
+            static_cast<float> (0.6 * std::sin (phase) * std::exp (-t / 0.04));
     }
     return s;
 }
@@ -64,7 +65,7 @@ TEST (EngineBoomRoom, SubAddsLowEndAtItsFrequencyOnKickHits)
     for (const auto boom : {0.0f, 60.0f})
     {
         Rig rig;
-        rig.params.source = 1; // KICK
+        rig.params.source = 1;   // KICK
         rig.params.boomMode = 1; // SUB
         rig.params.boomFreq = 45.0f;
         rig.params.boomDecay = 50.0f;
@@ -112,7 +113,8 @@ TEST (EngineBoomRoom, RoomAddsATailAfterEachHit)
         const char* name;
         int mode;
     };
-    for (const auto c : {Case {"ROOM", 0}, Case {"STUDIO", 1}, Case {"GATED", 2}, Case {"REVERSE", 3}})
+    for (const auto c :
+         {Case {"ROOM", 0}, Case {"STUDIO", 1}, Case {"GATED", 2}, Case {"REVERSE", 3}})
     {
         SCOPED_TRACE (c.name);
         double tail[2] = {};

@@ -41,15 +41,18 @@ void engageAll (EngineParams& p)
 }
 
 const Setting settings[] = {
-    {"TAPE, SUB, ROOM, auto glue release", [] (EngineParams& p)
+    {"TAPE, SUB, ROOM, auto glue release",
+     [] (EngineParams& p)
      {
          engageAll (p);
          p.driveMode = 0;
          p.boomMode = 1;
          p.roomMode = 0;
          p.glueRelease = 4;
-     }, 1.0},
-    {"TUBE, RESONATE, STUDIO, glue keyed by the sidechain", [] (EngineParams& p)
+     },
+     1.0},
+    {"TUBE, RESONATE, STUDIO, glue keyed by the sidechain",
+     [] (EngineParams& p)
      {
          engageAll (p);
          p.source = 1;
@@ -59,8 +62,10 @@ const Setting settings[] = {
          p.glueKey = 1;
          p.driveTone = 60.0f;
          p.driveDamp = 6000.0f;
-     }, 1.0},
-    {"CRUNCH, SUB, GATED, smash keyed by the sidechain, room-only duck", [] (EngineParams& p)
+     },
+     1.0},
+    {"CRUNCH, SUB, GATED, smash keyed by the sidechain, room-only duck",
+     [] (EngineParams& p)
      {
          engageAll (p);
          p.source = 2;
@@ -70,8 +75,10 @@ const Setting settings[] = {
          p.smashKey = 1;
          p.duckTarget = 1;
          p.boomSnap = true;
-     }, 1.0},
-    {"FUZZ, RESONATE, REVERSE, half mix", [] (EngineParams& p)
+     },
+     1.0},
+    {"FUZZ, RESONATE, REVERSE, half mix",
+     [] (EngineParams& p)
      {
          engageAll (p);
          p.source = 3;
@@ -80,8 +87,10 @@ const Setting settings[] = {
          p.mix = 0.5f;
          p.driveMix = 0.5f;
          p.glueMix = 0.3f;
-     }, 1.0},
-    {"FOLD at 48 dB, every knob at its top", [] (EngineParams& p)
+     },
+     1.0},
+    {"FOLD at 48 dB, every knob at its top",
+     [] (EngineParams& p)
      {
          engageAll (p);
          p.source = 4;
@@ -128,8 +137,10 @@ const Setting settings[] = {
          p.keyHpf = 500.0f;
          p.duck = 100.0f;
          p.duckRelease = 1000.0f;
-     }, 2.0},
-    {"every knob at its bottom, modules on", [] (EngineParams& p)
+     },
+     2.0},
+    {"every knob at its bottom, modules on",
+     [] (EngineParams& p)
      {
          engageAll (p);
          p.source = 5;
@@ -172,8 +183,10 @@ const Setting settings[] = {
          p.keyHpf = 20.0f;
          p.duck = 0.0f;
          p.duckRelease = 20.0f;
-     }, 1.0},
-    {"big room, long boom, clipper off", [] (EngineParams& p)
+     },
+     1.0},
+    {"big room, long boom, clipper off",
+     [] (EngineParams& p)
      {
          engageAll (p);
          p.room = 100.0f;
@@ -184,14 +197,17 @@ const Setting settings[] = {
          p.boomMode = 1;
          p.boomDecay = 100.0f;
          p.clipOn = false;
-     }, 4.0},
-    {"modules off", [] (EngineParams& p)
+     },
+     4.0},
+    {"modules off",
+     [] (EngineParams& p)
      {
          p.punchOn = p.glueOn = p.smashOn = p.driveOn = p.boomOn = p.toneOn = p.roomOn = false;
          p.clipOn = false;
          p.drive = 30.0f;
          p.room = 50.0f;
-     }, 1.0},
+     },
+     1.0},
 };
 
 /** How a setting is run: rate, prepared block, the host block lengths in turn, channels and
@@ -224,8 +240,8 @@ Signal drums (int length, int silentFrom, double rate, uint32_t seed)
     for (int i = 0; i < length; ++i)
     {
         const auto t = static_cast<double> (i % spacing) / rate;
-        s[static_cast<size_t> (i)] +=
-            static_cast<float> (0.7 * std::sin (2.0 * 3.14159265358979 * 90.0 * t) * std::exp (-t / 0.05));
+        s[static_cast<size_t> (i)] += static_cast<float> (
+            0.7 * std::sin (2.0 * 3.14159265358979 * 90.0 * t) * std::exp (-t / 0.05));
         if (i % (spacing * 3) == spacing / 2)
             s[static_cast<size_t> (i)] = 1.0f;
     }
@@ -243,9 +259,9 @@ TEST (EngineChain, EverySettingStaysFiniteDecaysAndAllocatesNothing)
     {
         const auto& setting = settings[k];
         const auto& host = hosts[k];
-        SCOPED_TRACE (std::string (setting.name) + " at " + std::to_string (host.rate) + " Hz, "
-                      + std::to_string (host.channels) + " channel(s)"
-                      + (host.sidechain ? ", sidechain" : ""));
+        SCOPED_TRACE (std::string (setting.name) + " at " + std::to_string (host.rate) + " Hz, " +
+                      std::to_string (host.channels) + " channel(s)" +
+                      (host.sidechain ? ", sidechain" : ""));
 
         auto engine = std::make_unique<knock::Engine>();
         engine->prepare (host.rate, host.prepareBlock);
@@ -255,7 +271,8 @@ TEST (EngineChain, EverySettingStaysFiniteDecaysAndAllocatesNothing)
         // A second of drums, then silence (both halved at the highest rate).
         const auto scale = host.rate > 100000.0 ? 0.5 : 1.0;
         const auto silentFrom = static_cast<int> (scale * host.rate);
-        const auto length = silentFrom + static_cast<int> (setting.silenceSeconds * scale * host.rate);
+        const auto length =
+            silentFrom + static_cast<int> (setting.silenceSeconds * scale * host.rate);
         auto left = drums (length, silentFrom, host.rate, 151);
         auto right = drums (length, silentFrom, host.rate, 152);
         const auto key = drums (length, silentFrom, host.rate, 153);
@@ -269,8 +286,12 @@ TEST (EngineChain, EverySettingStaysFiniteDecaysAndAllocatesNothing)
             const float* side[2] = {key.data() + offset, key.data() + offset};
 
             knock::test::AllocationCounter counter;
-            engine->processInChunks (
-                params, io, host.channels, host.sidechain ? side : nullptr, host.sidechain ? 2 : 0, n);
+            engine->processInChunks (params,
+                                     io,
+                                     host.channels,
+                                     host.sidechain ? side : nullptr,
+                                     host.sidechain ? 2 : 0,
+                                     n);
             allocations += counter.count();
             offset += n;
         }

@@ -19,7 +19,8 @@ float largestStep (const Signal& s, int from, int to)
 {
     float step = 0.0f;
     for (int i = std::max (from, 1); i < to; ++i)
-        step = std::max (step, std::abs (s[static_cast<size_t> (i)] - s[static_cast<size_t> (i - 1)]));
+        step =
+            std::max (step, std::abs (s[static_cast<size_t> (i)] - s[static_cast<size_t> (i - 1)]));
     return step;
 }
 } // namespace
@@ -81,8 +82,10 @@ TEST (EngineDrive, DriveAtZeroIsTheInputDelayedExactly)
 
         for (int i = settled; i < n; ++i)
         {
-            ASSERT_EQ (out.left[static_cast<size_t> (i)], in[static_cast<size_t> (i - latency)]) << i;
-            ASSERT_EQ (out.right[static_cast<size_t> (i)], in[static_cast<size_t> (i - latency)]) << i;
+            ASSERT_EQ (out.left[static_cast<size_t> (i)], in[static_cast<size_t> (i - latency)])
+                << i;
+            ASSERT_EQ (out.right[static_cast<size_t> (i)], in[static_cast<size_t> (i - latency)])
+                << i;
         }
 
         // A fresh engine at 0 dB never drives at all.

@@ -26,9 +26,15 @@ inline EngineParams neutral()
     return p;
 }
 
-inline Signal constant (int length, float value) { return Signal (static_cast<size_t> (length), value); }
+inline Signal constant (int length, float value)
+{
+    return Signal (static_cast<size_t> (length), value);
+}
 
-inline double rmsDb (const Signal& s, int from, int to) { return rmsDb (s.data() + from, to - from); }
+inline double rmsDb (const Signal& s, int from, int to)
+{
+    return rmsDb (s.data() + from, to - from);
+}
 
 /** Amplitude (dB re 1) of the component at a frequency over [from, to), by correlation with a
     sine and a cosine; exact for whole periods. */
@@ -87,7 +93,8 @@ struct Rig
     EngineParams params = neutral();
 };
 
-inline void expectDelayedCopy (const Signal& out, const Signal& in, int delay, float gain, float tolerance)
+inline void
+expectDelayedCopy (const Signal& out, const Signal& in, int delay, float gain, float tolerance)
 {
     for (size_t i = 0; i < out.size(); ++i)
     {

@@ -358,10 +358,10 @@ TEST (KnockProcessor, RecoversFromANonFiniteBurstWithEveryModuleEngaged)
         auto p = std::make_unique<KnockProcessor>();
         p->prepareToPlay (rate, block);
         const std::pair<const char*, float> values[] = {
-            {"punch", 60.0f},    {"sustain", 30.0f},    {"glue", 50.0f},       {"glueRelease", 4.0f},
-            {"smash", 60.0f},    {"smashCrush", 20.0f}, {"drive", 24.0f},      {"driveMode", 1.0f},
-            {"boom", 50.0f},     {"boomMode", 1.0f},    {"room", 50.0f},       {"roomMode", 2.0f},
-            {"lowGain", 3.0f},   {"highGain", 2.0f},    {"clipPush", 6.0f},    {"duck", 40.0f},
+            {"punch", 60.0f},   {"sustain", 30.0f},    {"glue", 50.0f},    {"glueRelease", 4.0f},
+            {"smash", 60.0f},   {"smashCrush", 20.0f}, {"drive", 24.0f},   {"driveMode", 1.0f},
+            {"boom", 50.0f},    {"boomMode", 1.0f},    {"room", 50.0f},    {"roomMode", 2.0f},
+            {"lowGain", 3.0f},  {"highGain", 2.0f},    {"clipPush", 6.0f}, {"duck", 40.0f},
             {"source", 1.0f},
         };
         for (const auto& [id, value] : values)
@@ -376,7 +376,8 @@ TEST (KnockProcessor, RecoversFromANonFiniteBurstWithEveryModuleEngaged)
     const auto kicks = [&] (int i)
     {
         const auto t = static_cast<double> (i % spacing) / rate;
-        return static_cast<float> (0.5 * std::sin (2.0 * 3.14159265358979 * 70.0 * t) * std::exp (-t / 0.06));
+        return static_cast<float> (0.5 * std::sin (2.0 * 3.14159265358979 * 70.0 * t)
+                                   * std::exp (-t / 0.06));
     };
     const auto noise = knock::test::noise (total, 161, 0.02f);
     const auto burstBlock = static_cast<int> (0.5 * rate) / block;
@@ -420,7 +421,8 @@ TEST (KnockProcessor, RecoversFromANonFiniteBurstWithEveryModuleEngaged)
 
     // Within a few blocks every block carries sound again, and keeps doing so.
     for (int k = burstBlock + 4; k * block < total; ++k)
-        ASSERT_GT (knock::test::peak (brokenOut.data() + k * block, block), 1.0e-3f) << "block " << k;
+        ASSERT_GT (knock::test::peak (brokenOut.data() + k * block, block), 1.0e-3f)
+            << "block " << k;
 
     // Once the level match and auto level have settled again, it sounds like the one that never
     // saw the burst.
