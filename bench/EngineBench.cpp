@@ -210,12 +210,13 @@ std::vector<float> drums (int length, unsigned seed)
     return s;
 }
 
-/** Stereo at 48 kHz in blocks of 512 through one setting. With silence, two seconds of drums go
-    first and the timed part is silence, so that tails decay through the smallest values; with
+/** Stereo at 48 kHz in blocks of 512 through one setting, timing drums. With quietSeconds >= 0,
+    two seconds of drums go first, then that much silence untimed, and the timed part is silence
+    too (main and sidechain), so that the tails decay through the smallest values; with
     flushDenormals false that happens without the processor's flush-to-zero. */
 void runSetting (benchmark::State& state,
                  void (*apply) (knock::EngineParams&),
-                 bool silence,
+                 double quietSeconds,
                  bool flushDenormals)
 {
     std::unique_ptr<juce::ScopedNoDenormals> noDenormals;
@@ -230,6 +231,7 @@ void runSetting (benchmark::State& state,
 
     const auto length = static_cast<int> (sampleRate) / block * block;
     const auto left = drums (length, 1), right = drums (length, 2), key = drums (length, 3);
+    const std::vector<float> nothing (static_cast<size_t> (block), 0.0f);
     std::vector<float> l (block), r (block);
     float* io[2] = {l.data(), r.data()};
     int position = 0;
@@ -241,14 +243,21 @@ void runSetting (benchmark::State& state,
             l[static_cast<size_t> (i)] = quiet ? 0.0f : left[static_cast<size_t> (position + i)];
             r[static_cast<size_t> (i)] = quiet ? 0.0f : right[static_cast<size_t> (position + i)];
         }
-        const float* side[2] = {key.data() + position, key.data() + position};
+        const auto* keyBlock = quiet ? nothing.data() : key.data() + position;
+        const float* side[2] = {keyBlock, keyBlock};
         engine->process (params, io, 2, side, 2, block);
         position = (position + block) % length;
     };
 
+    const auto silence = quietSeconds >= 0.0;
+
     if (silence)
+    {
         for (int b = 0; b < 2 * length / block; ++b)
             step (false);
+        for (int b = 0; b < static_cast<int> (quietSeconds * sampleRate) / block; ++b)
+            step (true);
+    }
 
     for (auto _ : state)
     {
@@ -266,16 +275,19 @@ void runSetting (benchmark::State& state,
 {
     for (const auto& m : modules)
         benchmark::RegisterBenchmark (
-            (std::string ("setting/") + m.name).c_str(), runSetting, m.apply, false, true);
+            (std::string ("setting/") + m.name).c_str(), runSetting, m.apply, -1.0, true);
 
-    for (const auto flush : {true, false})
-        benchmark::RegisterBenchmark (
-            (std::string ("silenceAfterDrums/everyModule") + (flush ? "" : "/noFlushToZero"))
-                .c_str(),
-            runSetting,
-            modules[19].apply,
-            true,
-            flush);
+    // Right after the drums, and after 20 s of silence, when the tails are far down.
+    for (const auto quiet : {0.0, 20.0})
+        for (const auto flush : {true, false})
+            benchmark::RegisterBenchmark ((std::string ("silence/everyModuleAfter") +
+                                           std::to_string (static_cast<int> (quiet)) + "s" +
+                                           (flush ? "" : "/noFlushToZero"))
+                                              .c_str(),
+                                          runSetting,
+                                          modules[19].apply,
+                                          quiet,
+                                          flush);
     return true;
 }();
 } // namespace
