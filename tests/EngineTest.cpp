@@ -1,4 +1,5 @@
 #include "AllocationCounter.h"
+#include "EngineRig.h"
 #include "TestSignals.h"
 
 #include "dsp/Engine.h"
@@ -14,82 +15,13 @@
 using knock::Engine;
 using knock::EngineParams;
 
-namespace
-{
-using Signal = std::vector<float>;
-
-struct Stereo
-{
-    Signal left, right;
-};
-
-/** Every module that colours the sound off, auto level and the clipper off, mix at 100 %. */
-EngineParams neutral()
-{
-    EngineParams p;
-    p.autoLevel = false;
-    p.clipOn = false;
-    p.glueOn = false;
-    p.smashOn = false;
-    return p;
-}
-
-Signal constant (int length, float value) { return Signal (static_cast<size_t> (length), value); }
-
-double rmsDb (const Signal& s, int from, int to)
-{
-    return knock::test::rmsDb (s.data() + from, to - from);
-}
-
-/** An engine on the heap (it is large), prepared, with the settings it is run with. */
-struct Rig
-{
-    explicit Rig (double rateToUse = 48000.0, int block = 512) : rate (rateToUse)
-    {
-        engine->prepare (rate, block);
-    }
-
-    /** Runs one host block; the sidechain, when given, has as many channels as it holds. */
-    Stereo run (Stereo in, const Stereo* side = nullptr)
-    {
-        const auto n = static_cast<int> (in.left.size());
-        float* io[2] = {in.left.data(), in.right.data()};
-        const float* sideChannels[2] = {nullptr, nullptr};
-        int numSide = 0;
-
-        if (side != nullptr)
-        {
-            sideChannels[0] = side->left.data();
-            numSide = 1;
-            if (!side->right.empty())
-            {
-                sideChannels[1] = side->right.data();
-                numSide = 2;
-            }
-        }
-
-        engine->processInChunks (
-            params, io, 2, side != nullptr ? sideChannels : nullptr, numSide, n);
-        return in;
-    }
-
-    int samples (double seconds) const { return static_cast<int> (seconds * rate); }
-
-    double rate;
-    std::unique_ptr<Engine> engine = std::make_unique<Engine>();
-    EngineParams params = neutral();
-};
-
-void expectDelayedCopy (const Signal& out, const Signal& in, int delay, float gain, float tolerance)
-{
-    for (size_t i = 0; i < out.size(); ++i)
-    {
-        const auto expected =
-            i >= static_cast<size_t> (delay) ? in[i - static_cast<size_t> (delay)] * gain : 0.0f;
-        ASSERT_NEAR (out[i], expected, tolerance) << "sample " << i;
-    }
-}
-} // namespace
+using knock::test::constant;
+using knock::test::expectDelayedCopy;
+using knock::test::neutral;
+using knock::test::Rig;
+using knock::test::rmsDb;
+using knock::test::Signal;
+using knock::test::Stereo;
 
 TEST (Engine, PrepareLimitsTheBlockTo16Through2048)
 {
