@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -67,6 +68,228 @@ void runEngine (benchmark::State& state, const knock::EngineParams& params, bool
 
 void engineDefaults (benchmark::State& state) { runEngine (state, knock::EngineParams {}, false); }
 void engineEngaged (benchmark::State& state) { runEngine (state, engagedParams(), true); }
+
+/** One module at work on top of the defaults (the clipper stays on, as by default). */
+struct Module
+{
+    const char* name;
+    void (*apply) (knock::EngineParams&);
+};
+
+void everyModule (knock::EngineParams& p)
+{
+    p = engagedParams();
+    p.drive = 24.0f;
+    p.boom = 50.0f;
+    p.boomMode = 1;
+    p.room = 40.0f;
+    p.glue = 50.0f;
+    p.smash = 50.0f;
+    p.clipPush = 6.0f;
+}
+
+const Module modules[] = {
+    {"driveTape",
+     [] (knock::EngineParams& p)
+     {
+         p.drive = 24.0f;
+         p.driveMode = 0;
+     }},
+    {"driveTube",
+     [] (knock::EngineParams& p)
+     {
+         p.drive = 24.0f;
+         p.driveMode = 1;
+     }},
+    {"driveCrunch",
+     [] (knock::EngineParams& p)
+     {
+         p.drive = 24.0f;
+         p.driveMode = 2;
+     }},
+    {"driveFuzz",
+     [] (knock::EngineParams& p)
+     {
+         p.drive = 24.0f;
+         p.driveMode = 3;
+     }},
+    {"driveFold",
+     [] (knock::EngineParams& p)
+     {
+         p.drive = 24.0f;
+         p.driveMode = 4;
+     }},
+    {"driveTiltDamp",
+     [] (knock::EngineParams& p)
+     {
+         p.drive = 24.0f;
+         p.driveTone = 40.0f;
+         p.driveDamp = 8000.0f;
+     }},
+    {"boomSub",
+     [] (knock::EngineParams& p)
+     {
+         p.boom = 50.0f;
+         p.boomMode = 1;
+     }},
+    {"boomResonate",
+     [] (knock::EngineParams& p)
+     {
+         p.boom = 50.0f;
+         p.boomMode = 0;
+     }},
+    {"roomRoom",
+     [] (knock::EngineParams& p)
+     {
+         p.room = 40.0f;
+         p.roomMode = 0;
+     }},
+    {"roomStudio",
+     [] (knock::EngineParams& p)
+     {
+         p.room = 40.0f;
+         p.roomMode = 1;
+     }},
+    {"roomGated",
+     [] (knock::EngineParams& p)
+     {
+         p.room = 40.0f;
+         p.roomMode = 2;
+     }},
+    {"roomReverse",
+     [] (knock::EngineParams& p)
+     {
+         p.room = 40.0f;
+         p.roomMode = 3;
+     }},
+    {"glue", [] (knock::EngineParams& p) { p.glue = 50.0f; }},
+    {"smash", [] (knock::EngineParams& p) { p.smash = 50.0f; }},
+    {"clipPush6", [] (knock::EngineParams& p) { p.clipPush = 6.0f; }},
+    {"clipOff", [] (knock::EngineParams& p) { p.clipOn = false; }},
+    {"tone",
+     [] (knock::EngineParams& p)
+     {
+         p.lowCut = 40.0f;
+         p.lowGain = 3.0f;
+         p.midGain = -2.5f;
+         p.highGain = 4.0f;
+         p.highCut = 16000.0f;
+     }},
+    {"punch",
+     [] (knock::EngineParams& p)
+     {
+         p.punch = 60.0f;
+         p.sustain = -30.0f;
+     }},
+    {"duckWithSidechain", [] (knock::EngineParams& p) { p.duck = 50.0f; }},
+    {"everyModuleTape", [] (knock::EngineParams& p) { everyModule (p); }},
+    {"everyModuleFoldReverse",
+     [] (knock::EngineParams& p)
+     {
+         everyModule (p);
+         p.driveMode = 4;
+         p.roomMode = 3;
+         p.boomMode = 0;
+     }},
+};
+
+/** Drums: a kick every 250 ms over quiet noise, one second long, played round in blocks. */
+std::vector<float> drums (int length, unsigned seed)
+{
+    std::mt19937 rng (seed);
+    std::uniform_real_distribution<float> dist (-0.05f, 0.05f);
+    std::vector<float> s (static_cast<size_t> (length));
+    const auto spacing = static_cast<int> (0.25 * sampleRate);
+    for (int i = 0; i < length; ++i)
+    {
+        const auto t = static_cast<double> (i % spacing) / sampleRate;
+        s[static_cast<size_t> (i)] =
+            dist (rng) + static_cast<float> (0.6 * std::sin (2.0 * 3.14159265358979 * 70.0 * t) *
+                                             std::exp (-t / 0.06));
+    }
+    return s;
+}
+
+/** Stereo at 48 kHz in blocks of 512 through one setting, timing drums. With quietSeconds >= 0,
+    two seconds of drums go first, then that much silence untimed, and the timed part is silence
+    too (main and sidechain), so that the tails decay through the smallest values; with
+    flushDenormals false that happens without the processor's flush-to-zero. */
+void runSetting (benchmark::State& state,
+                 void (*apply) (knock::EngineParams&),
+                 double quietSeconds,
+                 bool flushDenormals)
+{
+    std::unique_ptr<juce::ScopedNoDenormals> noDenormals;
+    if (flushDenormals)
+        noDenormals = std::make_unique<juce::ScopedNoDenormals>();
+
+    constexpr int block = 512;
+    auto engine = std::make_unique<knock::Engine>();
+    engine->prepare (sampleRate, block);
+    knock::EngineParams params;
+    apply (params);
+
+    const auto length = static_cast<int> (sampleRate) / block * block;
+    const auto left = drums (length, 1), right = drums (length, 2), key = drums (length, 3);
+    const std::vector<float> nothing (static_cast<size_t> (block), 0.0f);
+    std::vector<float> l (block), r (block);
+    float* io[2] = {l.data(), r.data()};
+    int position = 0;
+
+    const auto step = [&] (bool quiet)
+    {
+        for (int i = 0; i < block; ++i)
+        {
+            l[static_cast<size_t> (i)] = quiet ? 0.0f : left[static_cast<size_t> (position + i)];
+            r[static_cast<size_t> (i)] = quiet ? 0.0f : right[static_cast<size_t> (position + i)];
+        }
+        const auto* keyBlock = quiet ? nothing.data() : key.data() + position;
+        const float* side[2] = {keyBlock, keyBlock};
+        engine->process (params, io, 2, side, 2, block);
+        position = (position + block) % length;
+    };
+
+    const auto silence = quietSeconds >= 0.0;
+
+    if (silence)
+    {
+        for (int b = 0; b < 2 * length / block; ++b)
+            step (false);
+        for (int b = 0; b < static_cast<int> (quietSeconds * sampleRate) / block; ++b)
+            step (true);
+    }
+
+    for (auto _ : state)
+    {
+        step (silence);
+        benchmark::DoNotOptimize (l.data());
+        benchmark::DoNotOptimize (r.data());
+    }
+
+    state.SetItemsProcessed (state.iterations() * block);
+    state.counters["xRealTime"] = benchmark::Counter (
+        static_cast<double> (state.iterations()) * block / sampleRate, benchmark::Counter::kIsRate);
+}
+
+[[maybe_unused]] const auto registered = []
+{
+    for (const auto& m : modules)
+        benchmark::RegisterBenchmark (
+            (std::string ("setting/") + m.name).c_str(), runSetting, m.apply, -1.0, true);
+
+    // Right after the drums, and after 20 s of silence, when the tails are far down.
+    for (const auto quiet : {0.0, 20.0})
+        for (const auto flush : {true, false})
+            benchmark::RegisterBenchmark ((std::string ("silence/everyModuleAfter") +
+                                           std::to_string (static_cast<int> (quiet)) + "s" +
+                                           (flush ? "" : "/noFlushToZero"))
+                                              .c_str(),
+                                          runSetting,
+                                          modules[19].apply,
+                                          quiet,
+                                          flush);
+    return true;
+}();
 } // namespace
 
 BENCHMARK (engineDefaults)->Arg (64)->Arg (512);

@@ -14,65 +14,17 @@ constexpr std::array<std::array<float, 9>, 5> driveTrimCurves { {
     { 0.48f, 0.366f, 0.228f, 0.16f, 0.126f, 0.109f, 0.1f, 0.096f, 0.093f },    // FUZZ
     { 0.503f, 0.364f, 0.203f, 0.141f, 0.134f, 0.129f, 0.13f, 0.136f, 0.142f }, // FOLD
 } };
-
-// The tube curve's bias and its normalisation, worked out once.
-const float tubeBias = std::tanh (0.35f);
-const float tubeScale = 0.78f / (1.0f - tubeBias * tubeBias);
-
-float tape (float x) noexcept
-{
-    const auto a = std::pow (std::pow (std::abs (x), 2.5f) + 1.0f, 0.4f);
-    const auto u = x / a;
-    return u + 0.04f * u * u;
-}
-
-float tube (float x) noexcept
-{
-    return (std::tanh (x + 0.35f) - tubeBias) * tubeScale;
-}
-
-float crunch (float x) noexcept
-{
-    const auto magnitude = std::abs (x);
-
-    if (magnitude < 0.8f)
-        return x;
-
-    const auto sign = x < 0.0f ? -1.0f : 1.0f;
-
-    if (magnitude > 1.2f)
-        return sign;
-
-    // A parabola joining the straight part at 0.8 and flat at 1 from 1.2, slopes matching.
-    const auto a = magnitude - 0.8f;
-    return sign * (a + 0.8f - 1.25f * a * a);
-}
-
-float fuzz (float x) noexcept
-{
-    const auto u = 2.5f * x;
-
-    if (u >= 0.0f)
-        return 1.0f - std::exp (-u);
-
-    return -0.72f * (1.0f - std::exp (0.6f * u));
-}
-
-float fold (float x) noexcept
-{
-    return 0.9f * std::sin (1.35f * x);
-}
 } // namespace
 
 float driveShape (int mode, float x) noexcept
 {
     switch (mode)
     {
-        case 1: return tube (x);
-        case 2: return crunch (x);
-        case 3: return fuzz (x);
-        case 4: return fold (x);
-        default: return tape (x);
+        case 1: return driveShapeOf<1> (x);
+        case 2: return driveShapeOf<2> (x);
+        case 3: return driveShapeOf<3> (x);
+        case 4: return driveShapeOf<4> (x);
+        default: return driveShapeOf<0> (x);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "dsp/Engine.h"
 
+#include "dsp/ClipCurve.h"
 #include "dsp/Coefficient.h"
 #include "dsp/DriveShape.h"
 #include "dsp/GlueTables.h"
@@ -46,15 +47,61 @@ float gainToDb (float gain) noexcept { return 20.0f * std::log10 (std::max (gain
 
 bool differs (double a, double b) noexcept { return std::abs (a - b) > 1.0e-9; }
 
-template <typename Table> auto tableAt (const Table& table, int index) noexcept
-{
-    return table[static_cast<size_t> (std::clamp (index, 0, static_cast<int> (table.size()) - 1))];
-}
-
 void clearStates (std::array<Biquad, 2>& pair) noexcept
 {
     for (auto& section : pair)
         section.reset();
+}
+
+/** The drive's work at the oversampled rate for one channel, compiled per mode: tilt, pre-gain,
+    curve, makeup trim and damping. */
+template <int Mode>
+void shapeOversampled (float* samples,
+                       int count,
+                       bool tiltOn,
+                       bool dampOn,
+                       Biquad& tiltLow,
+                       Biquad& tiltHigh,
+                       Biquad& damp,
+                       Smoother& preGain,
+                       float preTarget,
+                       Smoother& makeup,
+                       float trimTarget) noexcept
+{
+    for (int j = 0; j < count; ++j)
+    {
+        auto u = samples[j];
+
+        if (tiltOn)
+            u = static_cast<float> (tiltHigh.process (tiltLow.process (u)));
+
+        const auto pre = preGain.step (preTarget);
+        auto v = driveShapeOf<Mode> (pre * u) * makeup.step (trimTarget);
+
+        if (dampOn)
+            v = static_cast<float> (damp.process (v));
+
+        samples[j] = v;
+    }
+}
+
+using ShapeLoop = decltype (&shapeOversampled<0>);
+
+ShapeLoop shapeLoopFor (int mode) noexcept
+{
+    switch (mode)
+    {
+        case 1:
+            return shapeOversampled<1>;
+        case 2:
+            return shapeOversampled<2>;
+        case 3:
+            return shapeOversampled<3>;
+        case 4:
+            return shapeOversampled<4>;
+        default:
+            return shapeOversampled<0>;
+    }
 }
 
 /** This block's targets, from one snapshot. */
@@ -74,9 +121,8 @@ Targets targetsFor (const EngineParams& p) noexcept
     // Full blend from 2 % of glue, so the blend never jumps in at the bottom of the knob.
     t.glueBlend = p.glueOn ? p.glueMix * std::clamp (p.glue * 0.5f, 0.0f, 1.0f) : 0.0f;
 
-    const auto ratio = tableAt (glueRatios, p.glueRatio);
     t.glueMakeupDb =
-        p.glueOn ? (1.0f - 1.0f / ratio) * (p.glue * 0.4f) * 0.35f + p.glueMakeup : 0.0f;
+        p.glueOn ? glueAutoMakeupDb (p.glue, glueRatioAt (p.glueRatio)) + p.glueMakeup : 0.0f;
     t.smash = p.smashOn ? std::pow (p.smash * 0.01f, 1.3f) * 1.4f : 0.0f;
     t.crush = dbToGain (p.smashCrush);
     t.boom = p.boomOn ? (p.boom * 0.01f) * (p.boom * 0.01f) * 6.0f : 0.0f;
@@ -209,7 +255,11 @@ void Engine::reset() noexcept
     driveRunning = false;
     clipRunning = false;
     duckEnvelope = 0.0f;
-    matchPowerIn = matchPowerOut = 0.0f;
+    matchPowerIn = 0.0f;
+    // The output power carries over a reset, but a broken block must not leave it poisoned:
+    // the level match would stay stuck for the rest of the session.
+    if (!std::isfinite (matchPowerOut))
+        matchPowerOut = 0.0f;
     dryPower = wetPower = dryPowerFast = 0.0f;
     clipMeter = 0.0f;
 
@@ -302,7 +352,7 @@ void Engine::process (const EngineParams& params,
         clipFade.value = params.clipOn ? 1.0f : 0.0f;
         clipPushSmoother.value = dbToGain (params.clipPush);
         clipCeilingSmoother.value = dbToGain (params.clipCeiling);
-        drivePreGain.value = dbToGain (params.drive) * tableAt (drivePreGains, params.driveMode);
+        drivePreGain.value = dbToGain (params.drive) * drivePreGainAt (params.driveMode);
         driveMakeup.value = driveTrim (params.driveMode, params.drive);
     }
 
@@ -560,7 +610,9 @@ void Engine::process (const EngineParams& params,
             io[0][k] = (wetLeft[k] + wetRight[k]) * 0.5f;
     }
 
-    feedScope (io, n);
+    // With one host channel the output is channel 0 alone: (x + x) x 0.5 is x exactly.
+    float* const outputs[2] = {io[0], stereo ? io[1] : io[0]};
+    feedScope (outputs, n);
 }
 
 void Engine::updateParameters (const EngineParams& params) noexcept
@@ -644,11 +696,11 @@ void Engine::updateParameters (const EngineParams& params) noexcept
     if (changed (params.glueRatio, a.glueRatio) || changed (params.glueAttack, a.glueAttack) ||
         changed (params.glueRelease, a.glueRelease) || changed (params.glue, a.glue))
     {
-        const auto releaseSeconds = tableAt (glueReleaseSeconds, params.glueRelease);
-        glueComp.setParameters (params.glue * -0.4f,
-                                tableAt (glueRatios, params.glueRatio),
+        const auto releaseSeconds = glueReleaseSecondsAt (params.glueRelease);
+        glueComp.setParameters (glueThresholdDb (params.glue),
+                                glueRatioAt (params.glueRatio),
                                 6.0f,
-                                tableAt (glueAttackMs, params.glueAttack),
+                                glueAttackMsAt (params.glueAttack),
                                 releaseSeconds > 0.0f ? releaseSeconds * 1000.0f : 300.0f,
                                 releaseSeconds < 0.0f);
     }
@@ -673,44 +725,207 @@ int Engine::readScopeFrames (ScopeFrame* destination, int maxFrames) noexcept
     return scope.read (destination, maxFrames);
 }
 
-void Engine::processDrive (const EngineParams&, int numSamples) noexcept
+void Engine::processDrive (const EngineParams& params, int numSamples) noexcept
 {
-    // Clean for now: the signal still carries the drive oversampler's latency.
+    const auto n = numSamples;
+    // Below 3 dB of drive the driven sound is blended in gradually; at 0 dB the stage is clean.
+    const auto mixTarget =
+        params.driveOn ? std::clamp (params.drive / 3.0f, 0.0f, 1.0f) * params.driveMix : 0.0f;
+    const auto active = (params.driveOn && mixTarget > 0.0f) || driveMixFade.value > 1.0e-4f;
+
+    // The clean side always carries the oversampler's latency, so the timing never changes.
     for (int c = 0; c < 2; ++c)
     {
-        auto* samples = wet.getWritePointer (c);
+        const auto* samples = wet.getReadPointer (c);
         auto* delayed = aux.getWritePointer (c);
         auto& line = driveDryDelay[static_cast<size_t> (c)];
 
-        for (int k = 0; k < numSamples; ++k)
-        {
+        for (int k = 0; k < n; ++k)
             delayed[k] = line.process (samples[k]);
-            samples[k] = delayed[k];
-        }
     }
 
-    driveMixFade.value = 0.0f;
-    driveRunning = false;
-}
+    if (!active)
+    {
+        for (int c = 0; c < 2; ++c)
+            wet.copyFrom (c, 0, aux, c, 0, n);
 
-void Engine::processClip (const EngineParams&, int numSamples) noexcept
-{
-    // Unclipped for now: the signal still carries the clip oversampler's latency.
+        driveMixFade.value = 0.0f;
+        driveRunning = false;
+        return;
+    }
+
+    if (!driveRunning)
+    {
+        // Starting from silence keeps stale filter memory out of the fade-in.
+        driveOversampler->reset();
+        for (auto* pair : {&driveTiltLow, &driveTiltHigh, &driveDampFilter})
+            clearStates (*pair);
+        for (auto& blocker : dcBlocker)
+            blocker.reset();
+        driveRunning = true;
+    }
+
+    juce::dsp::AudioBlock<float> block (wet.getArrayOfWritePointers(), 2, static_cast<size_t> (n));
+    auto up = driveOversampler->processSamplesUp (block);
+    const auto upCount = static_cast<int> (up.getNumSamples());
+
+    const auto mode = params.driveMode;
+    const auto preTarget = dbToGain (params.drive) * drivePreGainAt (mode);
+    const auto trimTarget = driveTrim (mode, params.drive);
+    const auto tiltOn = std::abs (params.driveTone) > 0.05f;
+    const auto dampOn = params.driveDamp < 19900.0f;
+
+    // Both channels follow the same smoother trajectory from the same start.
+    const auto preStart = drivePreGain.value;
+    const auto makeupStart = driveMakeup.value;
+
+    // The curve is picked once per block; the loop is compiled for each.
+    const auto shape = shapeLoopFor (mode);
+
+    for (size_t c = 0; c < 2; ++c)
+    {
+        drivePreGain.value = preStart;
+        driveMakeup.value = makeupStart;
+        shape (up.getChannelPointer (c),
+               upCount,
+               tiltOn,
+               dampOn,
+               driveTiltLow[c],
+               driveTiltHigh[c],
+               driveDampFilter[c],
+               drivePreGain,
+               preTarget,
+               driveMakeup,
+               trimTarget);
+    }
+
+    driveOversampler->processSamplesDown (block);
+
+    const auto fadeStart = driveMixFade.value;
+
     for (int c = 0; c < 2; ++c)
     {
         auto* samples = wet.getWritePointer (c);
+        const auto* clean = aux.getReadPointer (c);
+        auto& blocker = dcBlocker[static_cast<size_t> (c)];
+        driveMixFade.value = fadeStart;
+
+        for (int k = 0; k < n; ++k)
+        {
+            const auto x = samples[k];
+            const auto h = static_cast<float> (x - blocker.processLowPass (x));
+            const auto fade = driveMixFade.step (mixTarget);
+            samples[k] = clean[k] + (h - clean[k]) * fade;
+        }
+    }
+}
+
+void Engine::processClip (const EngineParams& params, int numSamples) noexcept
+{
+    const auto n = numSamples;
+
+    for (int c = 0; c < 2; ++c)
+    {
+        const auto* samples = wet.getReadPointer (c);
         auto* delayed = aux.getWritePointer (c);
         auto& line = clipDryDelay[static_cast<size_t> (c)];
 
-        for (int k = 0; k < numSamples; ++k)
-        {
+        for (int k = 0; k < n; ++k)
             delayed[k] = line.process (samples[k]);
-            samples[k] = delayed[k];
+    }
+
+    std::fill (clipTrace.begin(), clipTrace.begin() + n, 0.0f);
+
+    const auto fadeTarget = params.clipOn ? 1.0f : 0.0f;
+
+    if (!params.clipOn && clipFade.value < 1.0e-4f)
+    {
+        for (int c = 0; c < 2; ++c)
+            wet.copyFrom (c, 0, aux, c, 0, n);
+
+        clipFade.value = 0.0f;
+        decayClipMeter (0.0f, n);
+        clipRunning = false;
+        return;
+    }
+
+    if (!clipRunning)
+    {
+        clipOversampler->reset();
+        clipRunning = true;
+    }
+
+    juce::dsp::AudioBlock<float> block (wet.getArrayOfWritePointers(), 2, static_cast<size_t> (n));
+    auto up = clipOversampler->processSamplesUp (block);
+    const auto upCount = static_cast<int> (up.getNumSamples());
+
+    const auto pushTarget = dbToGain (params.clipPush);
+    const auto ceilingTarget = dbToGain (params.clipCeiling);
+    const auto knee = clipKneeFraction (params.clipKnee);
+
+    const auto pushStart = clipPushSmoother.value;
+    const auto ceilingStart = clipCeilingSmoother.value;
+    float blockPeak = 0.0f;
+
+    for (size_t c = 0; c < 2; ++c)
+    {
+        auto* samples = up.getChannelPointer (c);
+        clipPushSmoother.value = pushStart;
+        clipCeilingSmoother.value = ceilingStart;
+
+        for (int j = 0; j < upCount; ++j)
+        {
+            const auto x = clipPushSmoother.step (pushTarget) * samples[j];
+            const auto ceiling = clipCeilingSmoother.step (ceilingTarget);
+            const auto y = clipSample (x, ceiling, knee);
+
+            if (y != x)
+            {
+                const auto reduction = clipReductionDb (x, y);
+                auto& trace =
+                    clipTrace[static_cast<size_t> (std::min (j / oversamplingFactor, n - 1))];
+                trace = std::max (trace, reduction);
+                blockPeak = std::max (blockPeak, reduction);
+            }
+
+            samples[j] = y;
         }
     }
 
-    std::fill (clipTrace.begin(), clipTrace.begin() + numSamples, 0.0f);
-    decayClipMeter (0.0f, numSamples);
+    clipOversampler->processSamplesDown (block);
+
+    // With auto level on, pushing harder does not make the output louder.
+    const auto compensation =
+        params.autoLevel ? 1.0f / std::max (clipPushSmoother.value, 1.0f) : 1.0f;
+
+    if (compensation < 0.9999f)
+        for (int c = 0; c < 2; ++c)
+            wet.applyGain (c, 0, n, compensation);
+
+    // Once fully on, nothing leaves above the ceiling, whatever the downsampling filter's
+    // overshoot.
+    const auto limit = compensation * clipCeilingSmoother.value;
+    const auto fadeStart = clipFade.value;
+
+    for (int c = 0; c < 2; ++c)
+    {
+        auto* samples = wet.getWritePointer (c);
+        const auto* clean = aux.getReadPointer (c);
+        clipFade.value = fadeStart;
+
+        for (int k = 0; k < n; ++k)
+        {
+            const auto fade = clipFade.step (fadeTarget);
+            auto y = clean[k] + (samples[k] - clean[k]) * fade;
+
+            if (fade > 0.999f)
+                y = std::clamp (y, -limit, limit);
+
+            samples[k] = y;
+        }
+    }
+
+    decayClipMeter (blockPeak, n);
 }
 
 void Engine::decayClipMeter (float blockPeak, int numSamples) noexcept
@@ -721,5 +936,38 @@ void Engine::decayClipMeter (float blockPeak, int numSamples) noexcept
     clipReduction.store (clipMeter);
 }
 
-void Engine::feedScope (float* const*, int) noexcept {}
+void Engine::feedScope (float* const* io, int numSamples) noexcept
+{
+    const auto* dryLeft = dry.getReadPointer (0);
+    const auto* dryRight = dry.getReadPointer (1);
+    const auto* outLeft = io[0];
+    const auto* outRight = io[1];
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto idx = static_cast<size_t> (i);
+        const auto in = (dryLeft[i] + dryRight[i]) * 0.5f;
+        const auto out = (outLeft[i] + outRight[i]) * 0.5f;
+
+        if (scopeCounter == 0)
+            scopeFrame = {in, in, out, out, 0.0f, 0.0f, 0.0f, 0.0f};
+
+        auto& f = scopeFrame;
+        f.inMin = std::min (f.inMin, in);
+        f.inMax = std::max (f.inMax, in);
+        f.outMin = std::min (f.outMin, out);
+        f.outMax = std::max (f.outMax, out);
+        f.glueReduction = std::max (f.glueReduction, glueTrace[idx]);
+        f.smashReduction = std::max (f.smashReduction, smashTrace[idx]);
+        f.trigger = std::max (f.trigger, triggerTrace[idx]);
+        f.clipReduction = std::max (f.clipReduction, clipTrace[idx]);
+
+        if (++scopeCounter >= scopeInterval)
+        {
+            scopeCounter = 0;
+            // A full ring means the reader has fallen far behind: the frame is dropped.
+            scope.push (f);
+        }
+    }
+}
 } // namespace knock

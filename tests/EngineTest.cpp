@@ -1,5 +1,5 @@
 #include "AllocationCounter.h"
-#include "DrumSignal.h"
+#include "EngineRig.h"
 #include "TestSignals.h"
 
 #include "dsp/Engine.h"
@@ -15,121 +15,13 @@
 using knock::Engine;
 using knock::EngineParams;
 
-namespace
-{
-using Signal = std::vector<float>;
-
-struct Stereo
-{
-    Signal left, right;
-};
-
-/** Every module that colours the sound off, auto level and the clipper off, mix at 100 %. */
-EngineParams neutral()
-{
-    EngineParams p;
-    p.autoLevel = false;
-    p.clipOn = false;
-    p.glueOn = false;
-    p.smashOn = false;
-    return p;
-}
-
-Signal constant (int length, float value) { return Signal (static_cast<size_t> (length), value); }
-
-double rmsDb (const Signal& s, int from, int to)
-{
-    return knock::test::rmsDb (s.data() + from, to - from);
-}
-
-/** An engine on the heap (it is large), prepared, with the settings it is run with. */
-struct Rig
-{
-    explicit Rig (double rateToUse = 48000.0, int block = 512) : rate (rateToUse)
-    {
-        engine->prepare (rate, block);
-    }
-
-    /** Runs one host block; the sidechain, when given, has as many channels as it holds. */
-    Stereo run (Stereo in, const Stereo* side = nullptr)
-    {
-        const auto n = static_cast<int> (in.left.size());
-        float* io[2] = {in.left.data(), in.right.data()};
-        const float* sideChannels[2] = {nullptr, nullptr};
-        int numSide = 0;
-
-        if (side != nullptr)
-        {
-            sideChannels[0] = side->left.data();
-            numSide = 1;
-            if (!side->right.empty())
-            {
-                sideChannels[1] = side->right.data();
-                numSide = 2;
-            }
-        }
-
-        engine->processInChunks (
-            params, io, 2, side != nullptr ? sideChannels : nullptr, numSide, n);
-        return in;
-    }
-
-    int samples (double seconds) const { return static_cast<int> (seconds * rate); }
-
-    double rate;
-    std::unique_ptr<Engine> engine = std::make_unique<Engine>();
-    EngineParams params = neutral();
-};
-
-/** Every module at work: the heavy settings a broken burst should find the most state in. */
-EngineParams everythingEngaged()
-{
-    EngineParams p;
-    p.inGain = 6.0f;
-    p.punch = 150.0f;
-    p.sustain = 60.0f;
-    p.glue = 80.0f;
-    p.glueRatio = 4;
-    p.glueAttack = 0;
-    p.glueRelease = 0;
-    p.glueMakeup = 3.0f;
-    p.smash = 80.0f;
-    p.smashCrush = 30.0f;
-    p.smashTone = -40.0f;
-    p.smashKey = 1;
-    p.drive = 24.0f;
-    p.driveMode = 2;
-    p.driveTone = 30.0f;
-    p.driveDamp = 9000.0f;
-    p.driveMix = 0.8f;
-    p.boom = 80.0f;
-    p.boomMode = 1;
-    p.boomDecay = 70.0f;
-    p.lowCut = 40.0f;
-    p.lowGain = 4.0f;
-    p.midGain = -3.0f;
-    p.highGain = 5.0f;
-    p.highCut = 15000.0f;
-    p.room = 70.0f;
-    p.roomMode = 2;
-    p.roomSize = 80.0f;
-    p.roomDecay = 2.5f;
-    p.duck = 60.0f;
-    p.clipPush = 9.0f;
-    p.keyHpf = 120.0f;
-    return p;
-}
-
-void expectDelayedCopy (const Signal& out, const Signal& in, int delay, float gain, float tolerance)
-{
-    for (size_t i = 0; i < out.size(); ++i)
-    {
-        const auto expected =
-            i >= static_cast<size_t> (delay) ? in[i - static_cast<size_t> (delay)] * gain : 0.0f;
-        ASSERT_NEAR (out[i], expected, tolerance) << "sample " << i;
-    }
-}
-} // namespace
+using knock::test::constant;
+using knock::test::expectDelayedCopy;
+using knock::test::neutral;
+using knock::test::Rig;
+using knock::test::rmsDb;
+using knock::test::Signal;
+using knock::test::Stereo;
 
 TEST (Engine, PrepareLimitsTheBlockTo16Through2048)
 {
@@ -721,40 +613,4 @@ TEST (Engine, ProcessAndResetAllocateNothing)
     }
 
     EXPECT_EQ (counter.count(), 0);
-}
-
-TEST (Engine, ResetLeavesNoTraceOfEarlierSignal)
-{
-    // Hot drums, then a burst of non-finite samples, then a reset (what the processor's guard
-    // does): from there on the engine must sound exactly like a freshly prepared one.
-    Rig used, fresh;
-    used.params = fresh.params = everythingEngaged();
-    const auto n = used.samples (1.0);
-    const auto drums = [n] (uint32_t seed) {
-        knock::test::DrumSignal source (seed, 48000.0);
-        Signal s (static_cast<size_t> (n));
-        source.fill (s.data(), n);
-        return s;
-    };
-
-    const Stereo key {drums (3), drums (4)};
-    used.run ({drums (1), drums (2)}, &key);
-
-    auto broken = drums (5);
-    broken[100] = std::numeric_limits<float>::infinity();
-    broken[200] = std::numeric_limits<float>::quiet_NaN();
-    broken[300] = -std::numeric_limits<float>::infinity();
-    used.run ({broken, broken}, &key);
-    used.engine->reset();
-
-    const Stereo in {drums (6), drums (7)};
-    const Stereo laterKey {drums (8), drums (9)};
-    const auto a = used.run (in, &laterKey);
-    const auto b = fresh.run (in, &laterKey);
-
-    for (int i = 0; i < n; ++i)
-    {
-        ASSERT_EQ (a.left[static_cast<size_t> (i)], b.left[static_cast<size_t> (i)]) << "sample " << i;
-        ASSERT_EQ (a.right[static_cast<size_t> (i)], b.right[static_cast<size_t> (i)]) << "sample " << i;
-    }
 }

@@ -6,7 +6,11 @@
 #include "plugin/ParamIds.h"
 
 #include <cmath>
+#include <limits>
+#include <memory>
 #include <random>
+#include <utility>
+#include <vector>
 
 using knock::test::ProcessorFixture;
 using knock::test::setParameter;
@@ -429,4 +433,112 @@ TEST (KnockProcessor, HostBlocksOfAnyLengthStayFiniteAndBounded)
         // The guard silences the broken block and at most the one that carries it out of the dry line.
         EXPECT_LE (silencedBlocks, 2 * brokenBlocks);
     }
+
+TEST (KnockProcessor, RecoversFromANonFiniteBurstWithEveryModuleEngaged)
+{
+    // Two processors with every module at work hear the same drums and sidechain; one of them
+    // gets a burst of NaN and infinities in one block.
+    constexpr double rate = 48000.0;
+    constexpr int block = 512;
+    const auto makeProcessor = [&]
+    {
+        auto p = std::make_unique<KnockProcessor>();
+        p->prepareToPlay (rate, block);
+        const std::pair<const char*, float> values[] = {
+            {"punch", 60.0f},   {"sustain", 30.0f},    {"glue", 50.0f},    {"glueRelease", 4.0f},
+            {"smash", 60.0f},   {"smashCrush", 20.0f}, {"drive", 24.0f},   {"driveMode", 1.0f},
+            {"boom", 50.0f},    {"boomMode", 1.0f},    {"room", 50.0f},    {"roomMode", 2.0f},
+            {"lowGain", 3.0f},  {"highGain", 2.0f},    {"clipPush", 6.0f}, {"duck", 40.0f},
+            {"source", 1.0f},
+        };
+        for (const auto& [id, value] : values)
+            setParameter (*p, id, value);
+        return p;
+    };
+    auto broken = makeProcessor();
+    auto clean = makeProcessor();
+
+    const auto spacing = static_cast<int> (0.25 * rate);
+    const auto total = static_cast<int> (4.0 * rate) / block * block;
+    const auto kicks = [&] (int i)
+    {
+        const auto t = static_cast<double> (i % spacing) / rate;
+        return static_cast<float> (0.5 * std::sin (2.0 * 3.14159265358979 * 70.0 * t)
+                                   * std::exp (-t / 0.06));
+    };
+    const auto noise = knock::test::noise (total, 161, 0.02f);
+    const auto burstBlock = static_cast<int> (0.5 * rate) / block;
+
+    juce::AudioBuffer<float> a (4, block), b (4, block);
+    juce::MidiBuffer midi;
+    std::vector<float> brokenOut, cleanOut;
+
+    for (int k = 0; k * block < total; ++k)
+    {
+        for (int i = 0; i < block; ++i)
+        {
+            const auto at = k * block + i;
+            const auto x = kicks (at) + noise[static_cast<size_t> (at)];
+            for (auto* buffer : {&a, &b})
+            {
+                buffer->setSample (0, i, x);
+                buffer->setSample (1, i, 0.8f * x);
+                buffer->setSample (2, i, kicks (at + spacing / 2)); // the sidechain, off the beat
+                buffer->setSample (3, i, kicks (at + spacing / 2));
+            }
+        }
+
+        if (k == burstBlock)
+        {
+            for (int i = 100; i < 300; ++i)
+                a.setSample (0, i, std::numeric_limits<float>::quiet_NaN());
+            a.setSample (1, 150, std::numeric_limits<float>::infinity());
+            a.setSample (1, 151, -std::numeric_limits<float>::infinity());
+            a.setSample (1, 152, std::numeric_limits<float>::infinity());
+        }
+
+        broken->processBlock (a, midi);
+        clean->processBlock (b, midi);
+        brokenOut.insert (brokenOut.end(), a.getReadPointer (0), a.getReadPointer (0) + block);
+        cleanOut.insert (cleanOut.end(), b.getReadPointer (0), b.getReadPointer (0) + block);
+    }
+
+    for (const auto x : brokenOut)
+        ASSERT_TRUE (std::isfinite (x));
+
+    // Within a few blocks every block carries sound again, and keeps doing so.
+    for (int k = burstBlock + 4; k * block < total; ++k)
+        ASSERT_GT (knock::test::peak (brokenOut.data() + k * block, block), 1.0e-3f)
+            << "block " << k;
+
+    // Once the level match and auto level have settled again, it sounds like the one that never
+    // saw the burst.
+    const auto lastSecond = static_cast<int> (rate);
+    EXPECT_NEAR (knock::test::rmsDb (brokenOut.data() + total - lastSecond, lastSecond),
+                 knock::test::rmsDb (cleanOut.data() + total - lastSecond, lastSecond),
+                 0.5);
+}
+
+TEST_F (ProcessorFixture, SmashLevelMatchRecoversFromAnOverflowingSpike)
+{
+    // A finite spike that the smash crush pushes past the float range breaks the smash path while
+    // the bus itself is still finite; after the guard's reset the copy must be level-matched again.
+    for (const auto& [id, value] : {std::pair {"smash", 100.0f}, std::pair {"smashCrush", 40.0f},
+                                    std::pair {"smashTone", 0.0f}, std::pair {"autoLevel", 0.0f},
+                                    std::pair {"clipOn", 0.0f}})
+        setParameter (processor, id, value);
+
+    const auto sine = knock::test::sine (block, 375.0, rate, 0.01f); // whole periods per block
+    for (int b = 0; b < 300; ++b)
+        run ({sine, sine});
+    const auto before = knock::test::rmsDb (run ({sine, sine})[0]);
+
+    auto spiked = sine;
+    spiked[20] = 1.0e37f;
+    run ({spiked, spiked});
+
+    std::vector<std::vector<float>> out;
+    for (int b = 0; b < 300; ++b)
+        out = run ({sine, sine});
+    EXPECT_NEAR (knock::test::rmsDb (out[0]), before, 0.1);
 }
