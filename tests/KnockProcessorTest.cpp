@@ -349,6 +349,68 @@ TEST_F (ProcessorFixture, ProcessBlockAllocatesNothingWhileParametersChange)
     EXPECT_EQ (allocations, 0);
 }
 
+TEST_F (ProcessorFixture, ProcessBlockAllocatesNothingWithEveryModuleEngaged)
+{
+    // Every module at work, keyed from the sidechain where it can be; then each parameter in turn
+    // goes to both ends of its range, its middle and a random value, and back, one block each.
+    const std::pair<const char*, float> engaged[] = {
+        {"inGain", 6.0f},      {"punch", 120.0f},       {"sustain", 40.0f},     {"glue", 70.0f},
+        {"glueRatio", 4.0f},   {"glueKey", 1.0f},       {"glueMakeup", 2.0f},   {"smash", 70.0f},
+        {"smashCrush", 24.0f}, {"smashKey", 1.0f},      {"drive", 24.0f},       {"driveMode", 2.0f},
+        {"driveTone", 40.0f},  {"driveDamp", 8000.0f},  {"driveMix", 80.0f},    {"boom", 70.0f},
+        {"boomMode", 1.0f},    {"boomSnap", 1.0f},      {"lowCut", 40.0f},      {"lowGain", 4.0f},
+        {"midGain", -3.0f},    {"highGain", 4.0f},      {"highCut", 14000.0f},  {"room", 60.0f},
+        {"roomMode", 2.0f},    {"roomSize", 80.0f},     {"roomDecay", 2.0f},    {"clipPush", 9.0f},
+        {"duck", 60.0f},       {"duckTarget", 1.0f},    {"keyHpf", 120.0f},     {"mix", 80.0f},
+    };
+    for (const auto& [id, value] : engaged)
+        setParameter (processor, id, value);
+
+    juce::AudioBuffer<float> buffer (4, block);
+    juce::MidiBuffer midi;
+    knock::test::DrumSignal drums (91, rate), key (92, rate);
+    std::mt19937 rng (93);
+    auto& params = processor.getParameters();
+    long allocations = 0;
+    int blocks = 0;
+
+    const auto runBlock = [&] {
+        for (int i = 0; i < block; ++i)
+        {
+            const auto d = drums.next(), k = key.next();
+            buffer.setSample (0, i, d);
+            buffer.setSample (1, i, 0.7f * d);
+            buffer.setSample (2, i, k);
+            buffer.setSample (3, i, -k);
+        }
+
+        knock::test::AllocationCounter counter;
+        processor.processBlock (buffer, midi);
+        allocations += counter.count();
+        ++blocks;
+    };
+
+    for (int b = 0; b < 20; ++b)
+        runBlock();
+
+    for (auto* parameter : params)
+    {
+        const auto engagedValue = parameter->getValue();
+
+        for (const auto value : {0.0f, 1.0f, 0.5f, std::uniform_real_distribution<float> (0.0f, 1.0f) (rng)})
+        {
+            parameter->setValueNotifyingHost (value);
+            runBlock();
+        }
+
+        parameter->setValueNotifyingHost (engagedValue);
+        runBlock();
+    }
+
+    EXPECT_EQ (blocks, 20 + 5 * params.size());
+    EXPECT_EQ (allocations, 0);
+}
+
 TEST (KnockProcessor, HostBlocksOfAnyLengthStayFiniteAndBounded)
 {
     // Hosts that break the announced block size: random lengths from 1 sample to several times the
@@ -433,6 +495,7 @@ TEST (KnockProcessor, HostBlocksOfAnyLengthStayFiniteAndBounded)
         // The guard silences the broken block and at most the one that carries it out of the dry line.
         EXPECT_LE (silencedBlocks, 2 * brokenBlocks);
     }
+}
 
 TEST (KnockProcessor, RecoversFromANonFiniteBurstWithEveryModuleEngaged)
 {
