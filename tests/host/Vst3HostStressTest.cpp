@@ -20,7 +20,7 @@ using knock::test::loadPlugin;
 using knock::test::prepare;
 using knock::test::pumpMessages;
 
-constexpr double defaultSeconds = 2.5;
+constexpr double defaultSeconds = 3.0;
 constexpr uint32_t defaultSeed = 0x4b6e6f63;
 constexpr float outputLimit = 4.0f;
 // Exactly zero output for this many samples in a row is silence that needs a reason.
@@ -174,6 +174,16 @@ TEST_P (Vst3HostStress, StaysFiniteBoundedAndKeepsItsLatencyAndState)
     ASSERT_NE (bypass, nullptr);
     bypass->setValueNotifyingHost (0.0f);
 
+    // On a mono bus the output is the mean of the engine's two channels, taken after the clipper. A
+    // wide room return can drive the two channels onto opposite rails of the clipper, and their mean
+    // is then exactly zero for a few milliseconds, which this test could not tell from the guard's
+    // silence. A room width of 0 keeps the channels equal on a mono bus.
+    auto* roomWidth = findParameter (*plugin, "roomWidth");
+    ASSERT_NE (roomWidth, nullptr);
+    const auto automatable = [&] (int index) { return ! (config.mono && params[index] == roomWidth); };
+    if (config.mono)
+        roomWidth->setValueNotifyingHost (0.0f);
+
     const auto block = config.block;
     const auto total = ((samplesOf (secondsPerConfiguration()) + block - 1) / block) * block;
     const auto at = [&] (float low, float high) { return static_cast<int64_t> (uniform (low, high) * static_cast<float> (total)); };
@@ -303,14 +313,20 @@ TEST_P (Vst3HostStress, StaysFiniteBoundedAndKeepsItsLatencyAndState)
             for (int i = 0; i < count; ++i)
             {
                 const auto index = 1 + static_cast<int> (uniform (0.0f, 64.0f)) % 64;
-                params[index]->setValueNotifyingHost (randomValue());
+                const auto value = randomValue();
+                if (automatable (index))
+                    params[index]->setValueNotifyingHost (value);
             }
         }
 
         if (sweeps.size() < 3 && chance (automationChance * 0.1f))
-            sweeps.push_back ({ 1 + static_cast<int> (uniform (0.0f, 64.0f)) % 64, uniform (0.0f, 1.0f),
+        {
+            const Sweep sweep { 1 + static_cast<int> (uniform (0.0f, 64.0f)) % 64, uniform (0.0f, 1.0f),
                                 uniform (-1.0f, 1.0f) * static_cast<float> (block) / static_cast<float> (config.rate * 0.1),
-                                start + samplesOf (uniform (0.05f, 0.3f)) });
+                                start + samplesOf (uniform (0.05f, 0.3f)) };
+            if (automatable (sweep.index))
+                sweeps.push_back (sweep);
+        }
 
         for (auto& s : sweeps)
         {
