@@ -62,19 +62,25 @@ std::string nameOf (const Configuration& c)
 }
 
 /** A normalised value in the parameter's own units, as the plug-in holds it: switches and choices
-    on their entries, stepped numbers on their 0.1 steps. */
+    on their entries, stepped numbers on their 0.1 steps, worked out in single precision as the
+    framework's ranges do, so that values halfway between two steps land on the same side. */
 double plainOf (int index, float normalised)
 {
     const auto& row = knock::test::expectedLayout[index];
-    const auto start = static_cast<double> (row.start);
-    const auto span = static_cast<double> (row.end) - start;
+    const auto snap = [&row] (float interval, float value) {
+        return row.start + interval * std::floor ((value - row.start) / interval + 0.5f);
+    };
+
     switch (row.kind)
     {
         case knock::test::Kind::flag: return normalised >= 0.5f ? 1.0 : 0.0;
-        case knock::test::Kind::choice: return std::round (normalised * span);
-        case knock::test::Kind::stepped: return std::round ((start + normalised * span) / 0.1) * 0.1;
+        case knock::test::Kind::choice: return snap (1.0f, row.start + (row.end - row.start) * normalised);
+        case knock::test::Kind::stepped: return snap (0.1f, row.start + (row.end - row.start) * normalised);
         case knock::test::Kind::centred: break;
     }
+
+    const auto start = static_cast<double> (row.start);
+    const auto span = static_cast<double> (row.end) - start;
     const auto skew = std::log (0.5) / std::log ((row.centre - start) / span);
     return start + span * std::pow (static_cast<double> (normalised), 1.0 / skew);
 }
