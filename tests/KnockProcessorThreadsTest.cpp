@@ -127,4 +127,5 @@ TEST_F (KnockProcessorThreads, PresetsStateAndMetersWorkWhileAudioRuns)
     EXPECT_GT (loadedUserPresets, 0);
     EXPECT_EQ (badSamples.load(), 0);
     EXPECT_TRUE (std::isfinite (meters.sum));
+    EXPECT_GT (meters.scopeFrames, 0);
 }
