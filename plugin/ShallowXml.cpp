@@ -206,7 +206,10 @@ bool isShallowXml (const juce::String& text, int maxDepth)
         }
         else if (startsWith (t, "<?"))
         {
-            if (! skipPast (t, 2, "?>"))
+            // Inside an element the framework's parser can loop forever on a processing
+            // instruction followed by text: it skips the instruction, finds text, steps back to
+            // before the instruction to read the text and stops at its '<' again.
+            if (depth > 0 || ! skipPast (t, 2, "?>"))
                 return false;
         }
         else if (startsWith (t, "<![CDATA["))

@@ -12,7 +12,7 @@ namespace knock
     crafted file could overflow the stack. This scan reads tags the way that parser does and refuses
     what it cannot follow with certainty: a document type declaration (whose entities can expand
    into elements), an unknown entity reference, a malformed tag or attribute, an attribute
-   given twice in one tag, an unterminated construct. */
+   given twice in one tag, a processing instruction inside an element, an unterminated construct. */
 bool isShallowXml (const juce::String& text, int maxDepth);
 
 /** Parses the text only when isShallowXml accepts it; otherwise returns nothing. */

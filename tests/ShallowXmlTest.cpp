@@ -52,6 +52,8 @@ TEST (ShallowXml, AcceptsTheSavedFormatsAndRefusesDeepNesting)
           "<?pi " + repeat ("<a>", 50) + "?><r/>",
           true },
         { "anything after the root is not read", "<r/>" + repeat ("<a>", 50), true },
+        { "processing instruction inside an element", "<r><?pi?>x</r>", false },
+        { "processing instruction inside an element, then whitespace", "<r><p/>\n<?xml v?>\n</r>", false },
         { "text and known references", "<r>x &amp; y &#60; &#x3C;z&gt;</r>", true },
         { "a comment that opens with its own dashes",
           "<r><!--> " + repeat ("<a>", 50) + " --></r>",

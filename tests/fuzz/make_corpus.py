@@ -68,6 +68,9 @@ state = {
     "length-negative.bin": wrap(state_xml(), length=-16),
     "short.bin": b"VC2!\x05\x00\x00\x00<a/>",
     "plain-xml.bin": state_xml().encode("utf-8"),
+    "instruction-inside.bin": wrap(state_xml(extra='<?pi x?>\x05')),
+    "repeated-attribute.bin": wrap(state_xml(values={"mix": '10.0" value="0.0'})),
+    "not-utf8.bin": wrap(state_xml().encode("utf-8").split(b'value="')[0] + b'value="\xe1'),
 }
 
 preset = {
@@ -84,6 +87,8 @@ preset = {
     "entities.knockwellpreset": declaration + entities + '<KnockPreset name="e">&b;&a;</KnockPreset>',
     "utf16.knockpreset": b"\xff\xfe" + preset_xml(name="Sn\u00e4re").encode("utf-16-le"),
     "lf-only.knockpreset": preset_xml(name="Older", line_end="\n"),
+    "instruction-inside.knockwellpreset": preset_xml(extra='<?xml version="1.0"?>\x05'),
+    "repeated-attribute.knockwellpreset": preset_xml(values={"mix": '10.0" value="0.0'}),
 }
 
 for folder, files in (("state", state), ("preset", preset)):
