@@ -514,18 +514,20 @@ TEST_F (UserPresets, NonNumericValuesNeverLeaveAParameterNonFinite)
 
 TEST_F (UserPresets, ListsBothFoldersBothExtensionsInNaturalOrder)
 {
-    for (const auto* name : { "Kick 10.knockwellpreset",
-                              "Kick 2.knockwellpreset",
-                              "bright.knockwellpreset",
-                              "Dark.KNOCKWELLPRESET",
-                              "X.knockwellpreset",
-                              "X.knockpreset",
-                              "Old.knockwellpreset",
-                              "AB.knockwellpreset",
-                              "A-B.knockwellpreset",
-                              ".hidden.knockwellpreset",
-                              "notes.txt",
-                              "Y.knockwellpreset.bak" })
+    // Every file here but the last two is listed.
+    const char* const currentFolderFiles[] = { "Kick 10.knockwellpreset",
+                                               "Kick 2.knockwellpreset",
+                                               "bright.knockwellpreset",
+                                               "Dark.KNOCKWELLPRESET",
+                                               "X.knockwellpreset",
+                                               "X.knockpreset",
+                                               "Old.knockwellpreset",
+                                               "AB.knockwellpreset",
+                                               "A-B.knockwellpreset",
+                                               ".hidden.knockwellpreset",
+                                               "notes.txt",
+                                               "Y.knockwellpreset.bak" };
+    for (const auto* name : currentFolderFiles)
         writeFile (presets.getChildFile (name), presetText (""));
 
     presets.getChildFile ("Sub.knockwellpreset").createDirectory();
@@ -552,17 +554,8 @@ TEST_F (UserPresets, ListsBothFoldersBothExtensionsInNaturalOrder)
     // the first of the older Legacy2 files is kept; old.knockpreset differs in case and stays.
     std::set<juce::String> expectedPaths;
 
-    for (const auto* name : { "Kick 10.knockwellpreset",
-                              "Kick 2.knockwellpreset",
-                              "bright.knockwellpreset",
-                              "Dark.KNOCKWELLPRESET",
-                              "X.knockwellpreset",
-                              "X.knockpreset",
-                              "Old.knockwellpreset",
-                              "AB.knockwellpreset",
-                              "A-B.knockwellpreset",
-                              ".hidden.knockwellpreset" })
-        expectedPaths.insert (presets.getChildFile (name).getFullPathName());
+    for (size_t i = 0; i + 2 < std::size (currentFolderFiles); ++i)
+        expectedPaths.insert (presets.getChildFile (currentFolderFiles[i]).getFullPathName());
 
     for (const auto* name : { "old.knockpreset", "Legacy.KnockPreset" })
         expectedPaths.insert (olderPresets.getChildFile (name).getFullPathName());
