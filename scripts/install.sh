@@ -2,6 +2,8 @@
 # Builds the Knockwell VST3 in Release and installs it into ~/.vst3.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# ccache keys on paths relative to the checkout, so clones and worktrees share objects.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 
 bash scripts/deps.sh build
 
