@@ -5,9 +5,7 @@
 
 using knock::EditorSize;
 
-KnockEditor::KnockEditor (KnockProcessor& p)
-    : juce::AudioProcessorEditor (p)
-    , view (p)
+KnockEditor::KnockEditor (KnockProcessor& p) : juce::AudioProcessorEditor (p), view (p)
 {
     addAndMakeVisible (view);
     setLookAndFeel (&look);
@@ -29,10 +27,7 @@ KnockEditor::KnockEditor (KnockProcessor& p)
     constructing = false;
 }
 
-KnockEditor::~KnockEditor()
-{
-    setLookAndFeel (nullptr);
-}
+KnockEditor::~KnockEditor() { setLookAndFeel (nullptr); }
 
 void KnockEditor::resized()
 {
@@ -41,6 +36,6 @@ void KnockEditor::resized()
     view.setBounds (0, 0, EditorSize::width, EditorSize::height);
     view.setTransform (juce::AffineTransform::scale (scale));
 
-    if (! constructing && settings != nullptr)
+    if (!constructing && settings != nullptr)
         settings->setValue (knock::scaleKey, double (scale));
 }

@@ -82,13 +82,14 @@ KnockView::KnockView (KnockProcessor& p)
 
     addAndMakeVisible (detail);
 
-    inKnob.slider.setTooltip (
-        "Level into Knockwell. Drive, Glue and Smash react to it, so it's like turning up the tape.");
+    inKnob.slider.setTooltip ("Level into Knockwell. Drive, Glue and Smash react to it, so it's "
+                              "like turning up the tape.");
     outKnob.slider.setTooltip ("Output level (before the clipper)");
     mixKnob.slider.setTooltip ("Blend the processed drums with the untouched drums");
-    autoLevelPills.setTooltip ("Keeps Knockwell's output as loud as its input (measured slowly, above 90 "
-                               "Hz), so you hear what the settings do to the sound and not just "
-                               "'louder'. Turn it off to let it get louder.");
+    autoLevelPills.setTooltip (
+        "Keeps Knockwell's output as loud as its input (measured slowly, above 90 "
+        "Hz), so you hear what the settings do to the sound and not just "
+        "'louder'. Turn it off to let it get louder.");
     clipPills.setTooltip ("The clipper at the very end. Its settings are on the OUTPUT tab.");
     addAndMakeVisible (inKnob);
     addAndMakeVisible (outKnob);
@@ -128,9 +129,9 @@ void KnockView::showSourceToast (int source, int loadedPreset)
 
     refreshPresetList();
     const auto& presets = getFactoryPresets();
-    const auto description =
-        juce::isPositiveAndBelow (loadedPreset, int (presets.size())) ? presets[size_t (loadedPreset)].description
-                                                                      : juce::String();
+    const auto description = juce::isPositiveAndBelow (loadedPreset, int (presets.size()))
+                                 ? presets[size_t (loadedPreset)].description
+                                 : juce::String();
     showToast ("Loaded the " + name + " starter: " + description);
 }
 
@@ -141,23 +142,25 @@ void KnockView::storePanelIndex (int index)
 
 juce::String KnockView::levelMatchText() const
 {
-    if (! isOn ("autoLevel"))
+    if (!isOn ("autoLevel"))
         return "Level match off";
 
     const auto gainDb = processor.engine.autoLevelGain.load();
-    return "Matching " + juce::String (gainDb > 0.05f ? "+" : "") + juce::String (gainDb, 1) + " dB";
+    return "Matching " + juce::String (gainDb > 0.05f ? "+" : "") + juce::String (gainDb, 1) +
+           " dB";
 }
 
 juce::String KnockView::clipperText() const
 {
-    if (! isOn ("clipOn"))
+    if (!isOn ("clipOn"))
         return "Clipper off";
 
     const auto reductionDb = processor.engine.clipReduction.load();
     if (reductionDb > 0.05f)
         return "Clipping " + juce::String (reductionDb, 1) + " dB";
 
-    return "Ceiling " + juce::String (processor.apvts.getRawParameterValue ("clipCeiling")->load(), 1) + " dB";
+    return "Ceiling " +
+           juce::String (processor.apvts.getRawParameterValue ("clipCeiling")->load(), 1) + " dB";
 }
 
 bool KnockView::isOn (const juce::String& parameterId) const
@@ -244,9 +247,13 @@ void KnockView::paint (juce::Graphics& g)
     g.setFont (makeFont (10.0f, true));
 
     g.setColour (isOn ("autoLevel") ? Palette::text : Palette::textDim);
-    drawTextIn (g, levelMatchText(), {x, autoLevelPills.getBottom() + 2, width, 16}, juce::Justification::centred);
+    drawTextIn (g,
+                levelMatchText(),
+                {x, autoLevelPills.getBottom() + 2, width, 16},
+                juce::Justification::centred);
     g.setColour (Palette::textDim);
-    drawTextIn (g, clipperText(), {x, clipPills.getBottom() + 2, width, 16}, juce::Justification::centred);
+    drawTextIn (
+        g, clipperText(), {x, clipPills.getBottom() + 2, width, 16}, juce::Justification::centred);
 
     const auto sidechain = processor.engine.sidechainActive.load();
     const auto lineY = clipPills.getBottom() + 20;
@@ -276,20 +283,25 @@ void KnockView::drawMeter (juce::Graphics& g,
         g.fillRoundedRectangle (bar.withTop (bar.getBottom() - fraction * bar.getHeight()), 3.0f);
     }
 
-    const auto zeroY = juce::roundToInt (bar.getY() + bar.getHeight() - bar.getHeight() * 60.0f / 66.0f);
+    const auto zeroY =
+        juce::roundToInt (bar.getY() + bar.getHeight() - bar.getHeight() * 60.0f / 66.0f);
     g.setColour (Palette::textDim.withAlpha (juce::uint8 (153)));
     g.fillRect (r.getX() - 2, zeroY, r.getWidth() + 4, 1);
 
     g.setColour (Palette::textDim);
     g.setFont (makeFont (9.5f, true));
-    drawTextIn (g, label, {r.getX() - 6, r.getBottom() - 14, r.getWidth() + 12, 14}, juce::Justification::centred);
+    drawTextIn (g,
+                label,
+                {r.getX() - 6, r.getBottom() - 14, r.getWidth() + 12, 14},
+                juce::Justification::centred);
 }
 
 void KnockView::paintOverChildren (juce::Graphics& g)
 {
     if (toastText.isNotEmpty())
     {
-        const auto strength = juce::jlimit (0.0, 1.0, (toastSeconds - (clock() - toastTime)) / toastFadeSeconds);
+        const auto strength =
+            juce::jlimit (0.0, 1.0, (toastSeconds - (clock() - toastTime)) / toastFadeSeconds);
 
         if (strength > 0.0)
         {
@@ -311,7 +323,7 @@ void KnockView::paintOverChildren (juce::Graphics& g)
     {
         juce::Rectangle<int> veil;
         for (const auto& r : {scope.getBounds(), detail.getBounds(), masterArea})
-            if (! r.isEmpty())
+            if (!r.isEmpty())
                 veil = veil.isEmpty() ? r : veil.getUnion (r);
 
         g.setColour (Palette::background.withAlpha (juce::uint8 (153)));
@@ -325,7 +337,8 @@ void KnockView::paintOverChildren (juce::Graphics& g)
         g.fillRoundedRectangle (card.toFloat(), 10.0f);
         g.setColour (Palette::text);
         g.setFont (makeFont (22.0f, true, 0.25f));
-        drawTextIn (g, "BYPASSED", {card.getX(), card.getY() + 8, 340, 42}, juce::Justification::centred);
+        drawTextIn (
+            g, "BYPASSED", {card.getX(), card.getY() + 8, 340, 42}, juce::Justification::centred);
         g.setColour (Palette::textDim);
         g.setFont (makeFont (11.5f));
         drawTextIn (g,
@@ -347,7 +360,7 @@ void KnockView::timerCallback()
     ++tickCount;
 
     // A refill while the chooser's list is open would shift the entry under the user's click.
-    if (tickCount % 60 == 0 && ! presetOverlay.isVisible() && ! presetBox.isPopupActive())
+    if (tickCount % 60 == 0 && !presetOverlay.isVisible() && !presetBox.isPopupActive())
         rescanPresetFiles();
 
     showCurrentPreset();
@@ -415,7 +428,7 @@ void KnockView::mouseDown (const juce::MouseEvent& event)
     if (event.eventComponent == &presetBox || presetBox.isParentOf (event.eventComponent))
         rescanPresetFiles();
 
-    if (! presetOverlay.isVisible())
+    if (!presetOverlay.isVisible())
         grabKeyboardFocus();
 }
 

@@ -93,7 +93,10 @@ public:
 
 private:
     bool isOn (const juce::String& parameterId) const;
-    void drawMeter (juce::Graphics& g, juce::Rectangle<int> r, float level, const juce::String& label) const;
+    void drawMeter (juce::Graphics& g,
+                    juce::Rectangle<int> r,
+                    float level,
+                    const juce::String& label) const;
     void rescanPresetFiles();
 
     // What the level meters and MASTER column showed when last repainted.

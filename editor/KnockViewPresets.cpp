@@ -36,8 +36,8 @@ void KnockView::showCurrentPreset()
         id = current + 1;
     else if (processor.currentUserPreset.isNotEmpty())
         for (int i = 0; i < userPresetFiles.size(); ++i)
-            if (userPresetFiles[i].getFileNameWithoutExtension()
-                == juce::File::createLegalFileName (processor.currentUserPreset))
+            if (userPresetFiles[i].getFileNameWithoutExtension() ==
+                juce::File::createLegalFileName (processor.currentUserPreset))
                 id = firstUserId + i;
 
     if (id != shownPresetId)
@@ -99,7 +99,7 @@ void KnockView::loadFactoryPreset (int index)
 
 void KnockView::loadUserPreset (int index)
 {
-    if (! juce::isPositiveAndBelow (index, userPresetFiles.size()))
+    if (!juce::isPositiveAndBelow (index, userPresetFiles.size()))
         return;
 
     if (processor.loadUserPreset (userPresetFiles[index]))

@@ -27,7 +27,9 @@ juce::File editorSettingsFile()
 {
 #if JUCE_LINUX || JUCE_BSD
     // The framework would put the folder straight into the home directory here.
-    return juce::File ("~/.config").getChildFile ("Cindervale Audio").getChildFile ("Knockwell.settings");
+    return juce::File ("~/.config")
+        .getChildFile ("Cindervale Audio")
+        .getChildFile ("Knockwell.settings");
 #else
     return editorSettingsOptions().getDefaultFile();
 #endif
@@ -51,7 +53,7 @@ double openingScale (double storedScale, std::optional<juce::Rectangle<int>> use
     auto scale = storedScale;
 
     // A damaged or hand-edited file may hold nan or inf: that counts as no choice made yet.
-    if (! std::isfinite (scale) || scale <= 0.0)
+    if (!std::isfinite (scale) || scale <= 0.0)
     {
         scale = 1.0;
 

@@ -91,7 +91,10 @@ struct EditorFixture : TemporaryHome
     }
 
     /** The view at its design size, drawn at scale 1. */
-    juce::Image snapshot() { return view().createComponentSnapshot (view().getLocalBounds(), true, 1.0f); }
+    juce::Image snapshot()
+    {
+        return view().createComponentSnapshot (view().getLocalBounds(), true, 1.0f);
+    }
 
     void tick (int times = 1)
     {
@@ -101,15 +104,18 @@ struct EditorFixture : TemporaryHome
 
     juce::File settingsFile() const
     {
-        return home.getChildFile (".config").getChildFile ("Cindervale Audio").getChildFile ("Knockwell.settings");
+        return home.getChildFile (".config")
+            .getChildFile ("Cindervale Audio")
+            .getChildFile ("Knockwell.settings");
     }
 
     /** Writes the editor settings file with "scale" holding `text` as written. */
     void storeScaleText (const juce::String& text) const
     {
         writeFile (settingsFile(),
-                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"scale\" val=\"" + text
-                       + "\"/>\n</PROPERTIES>\n");
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE "
+                   "name=\"scale\" val=\"" +
+                       text + "\"/>\n</PROPERTIES>\n");
     }
 
     std::unique_ptr<KnockProcessor> processor;

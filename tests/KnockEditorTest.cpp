@@ -25,11 +25,31 @@ TEST (ScaleSetting, FirstOpeningFitsTheDisplay)
         {"small display", 0.0, juce::Rectangle<int> (0, 0, 1280, 720), 640.0 / 820.0, 967, 640},
         {"tiny display, clamped", 0.0, juce::Rectangle<int> (0, 0, 1024, 490), 0.6, 744, 492},
         {"no display", 0.0, std::nullopt, 1.0, 1240, 820},
-        {"negative means none chosen", -0.5, juce::Rectangle<int> (0, 0, 1280, 720), 640.0 / 820.0, 967, 640},
-        {"nan means none chosen", nan, juce::Rectangle<int> (0, 0, 1280, 720), 640.0 / 820.0, 967, 640},
-        {"inf means none chosen", inf, juce::Rectangle<int> (0, 0, 1280, 720), 640.0 / 820.0, 967, 640},
+        {"negative means none chosen",
+         -0.5,
+         juce::Rectangle<int> (0, 0, 1280, 720),
+         640.0 / 820.0,
+         967,
+         640},
+        {"nan means none chosen",
+         nan,
+         juce::Rectangle<int> (0, 0, 1280, 720),
+         640.0 / 820.0,
+         967,
+         640},
+        {"inf means none chosen",
+         inf,
+         juce::Rectangle<int> (0, 0, 1280, 720),
+         640.0 / 820.0,
+         967,
+         640},
         {"-inf means none chosen", -inf, std::nullopt, 1.0, 1240, 820},
-        {"stored wins over the display", 1.25, juce::Rectangle<int> (0, 0, 1280, 720), 1.25, 1550, 1025},
+        {"stored wins over the display",
+         1.25,
+         juce::Rectangle<int> (0, 0, 1280, 720),
+         1.25,
+         1550,
+         1025},
         {"stored above the range", 2.0, juce::Rectangle<int> (0, 0, 1280, 720), 1.6, 1984, 1312},
         {"stored below the range", 0.3, std::nullopt, 0.6, 744, 492},
         {"stored single-precision 0.9", double (0.9f), std::nullopt, double (0.9f), 1115, 737},
@@ -68,7 +88,8 @@ struct KnockEditorScale : EditorFixture
 
 TEST_F (KnockEditorScale, StoredScaleSetsTheWindowAndBadValuesCountAsMissing)
 {
-    const auto firstSize = knock::editorSizeFor (knock::openingScale (0.0, knock::primaryUserArea()));
+    const auto firstSize =
+        knock::editorSizeFor (knock::openingScale (0.0, knock::primaryUserArea()));
     ASSERT_FALSE (settingsFile().exists());
     EXPECT_EQ (openedSize(), firstSize);
 
@@ -135,7 +156,8 @@ TEST_F (KnockEditorScale, HostResizesKeepTheAspectRatioWithinTheLimits)
     e.setBoundsConstrained ({0, 0, 5000, 600});
     EXPECT_LE (e.getWidth(), 1984);
     EXPECT_NEAR (double (e.getWidth()) / e.getHeight(), 1240.0 / 820.0, 0.01);
-    EXPECT_EQ (e.view.getTransform(), juce::AffineTransform::scale (float (e.getWidth()) / 1240.0f));
+    EXPECT_EQ (e.view.getTransform(),
+               juce::AffineTransform::scale (float (e.getWidth()) / 1240.0f));
 }
 
 TEST_F (KnockEditorScale, ProcessorCreatesThisEditorAndTheLookReachesTheView)

@@ -16,8 +16,9 @@ namespace
 {
 bool sameColour (juce::Colour a, juce::Colour b, int tolerance = 2)
 {
-    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
-           && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+    return std::abs (a.getRed() - b.getRed()) <= tolerance &&
+           std::abs (a.getGreen() - b.getGreen()) <= tolerance &&
+           std::abs (a.getBlue() - b.getBlue()) <= tolerance;
 }
 } // namespace
 
@@ -58,7 +59,8 @@ TEST_F (KnockViewTest, LaysOutEveryPartAtTheDesignSize)
 
     ASSERT_EQ (v.cards.size(), 6);
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ (v.cards[i]->getBounds(), juce::Rectangle<int> (16 + 176 * i, 278, 166, 184)) << "card " << i;
+        EXPECT_EQ (v.cards[i]->getBounds(), juce::Rectangle<int> (16 + 176 * i, 278, 166, 184))
+            << "card " << i;
 }
 
 TEST_F (KnockViewTest, ChildrenLieInTheirOrderWithTheirTextsAndTooltips)
@@ -120,13 +122,16 @@ TEST_F (KnockViewTest, ChildrenLieInTheirOrderWithTheirTextsAndTooltips)
         {v.nextButton, "Next preset"},
         {v.bypassButton, "Bypass Knockwell to hear the drums untouched"},
         {v.inKnob.slider,
-         "Level into Knockwell. Drive, Glue and Smash react to it, so it's like turning up the tape."},
+         "Level into Knockwell. Drive, Glue and Smash react to it, so it's like turning up the "
+         "tape."},
         {v.outKnob.slider, "Output level (before the clipper)"},
         {v.mixKnob.slider, "Blend the processed drums with the untouched drums"},
         {*v.autoLevelPills.buttons[0],
-         "Keeps Knockwell's output as loud as its input (measured slowly, above 90 Hz), so you hear what the "
+         "Keeps Knockwell's output as loud as its input (measured slowly, above 90 Hz), so you "
+         "hear what the "
          "settings do to the sound and not just 'louder'. Turn it off to let it get louder."},
-        {*v.clipPills.buttons[0], "The clipper at the very end. Its settings are on the OUTPUT tab."},
+        {*v.clipPills.buttons[0],
+         "The clipper at the very end. Its settings are on the OUTPUT tab."},
     };
     for (const auto& t : tips)
         EXPECT_EQ (t.client.getTooltip(), t.text);
@@ -206,7 +211,9 @@ TEST_F (KnockViewTest, StatusLinesFollowTheSwitchesAndMeters)
         float gainDb;
         const char* text;
     };
-    for (const auto& c : {Case {0.04f, "Matching 0.0 dB"}, Case {0.06f, "Matching +0.1 dB"}, Case {-2.0f, "Matching -2.0 dB"}})
+    for (const auto& c : {Case {0.04f, "Matching 0.0 dB"},
+                          Case {0.06f, "Matching +0.1 dB"},
+                          Case {-2.0f, "Matching -2.0 dB"}})
     {
         engine.autoLevelGain.store (c.gainDb);
         EXPECT_EQ (v.levelMatchText(), c.text);
@@ -237,8 +244,10 @@ TEST_F (KnockViewTest, BypassDrawsTheVeilAndCardOverTheControls)
     const auto after = snapshot();
     // The header stays as it was; below it everything is veiled, the card darkest of all.
     EXPECT_EQ (after.getPixelAt (600, 20), before.getPixelAt (600, 20));
-    const auto masterBefore = before.getPixelAt (1080, 70), masterAfter = after.getPixelAt (1080, 70);
-    EXPECT_TRUE (sameColour (masterAfter, masterBefore.interpolatedWith (Palette::background, 153.0f / 255.0f)))
+    const auto masterBefore = before.getPixelAt (1080, 70),
+               masterAfter = after.getPixelAt (1080, 70);
+    EXPECT_TRUE (sameColour (masterAfter,
+                             masterBefore.interpolatedWith (Palette::background, 153.0f / 255.0f)))
         << masterAfter.toDisplayString (true).toStdString();
 
     // Card (455, 393, 340, 76): its title in text colour, its line in textDim.
@@ -275,7 +284,8 @@ TEST_F (KnockViewTest, ToastShowsFadesAndGoes)
         int lowest, highest;
     };
     // Full strength until 5.4 s, half way through the fade at 5.7 s, gone at 6 s.
-    const Case cases[] = {{0.0, 0xe8, 0xff}, {5.3, 0xe8, 0xff}, {5.7, 0x70, 0x98}, {6.0, 0, 0x20}, {30.0, 0, 0x20}};
+    const Case cases[] = {
+        {0.0, 0xe8, 0xff}, {5.3, 0xe8, 0xff}, {5.7, 0x70, 0x98}, {6.0, 0, 0x20}, {30.0, 0, 0x20}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.age);
@@ -311,7 +321,7 @@ TEST_F (KnockViewTest, TimerRepaintsTheToastRegionWhileItLives)
         tick();
         ASSERT_EQ (v.tickCount % 3, 0);
         EXPECT_EQ (recorder.covered (v.scope.getBounds()), repainted) << age;
-        tick(3 - 1);
+        tick (3 - 1);
     }
 }
 
@@ -403,9 +413,18 @@ TEST_F (KnockViewTest, ArrowKeysStepPresetsUnlessTheCardIsOpen)
         {"up", juce::KeyPress (juce::KeyPress::upKey), true, 1},
         {"left", juce::KeyPress (juce::KeyPress::leftKey), true, 0},
         {"left wraps", juce::KeyPress (juce::KeyPress::leftKey), true, last},
-        {"shift", juce::KeyPress (juce::KeyPress::downKey, juce::ModifierKeys::shiftModifier, 0), false, last},
-        {"ctrl", juce::KeyPress (juce::KeyPress::upKey, juce::ModifierKeys::ctrlModifier, 0), false, last},
-        {"alt", juce::KeyPress (juce::KeyPress::rightKey, juce::ModifierKeys::altModifier, 0), false, last},
+        {"shift",
+         juce::KeyPress (juce::KeyPress::downKey, juce::ModifierKeys::shiftModifier, 0),
+         false,
+         last},
+        {"ctrl",
+         juce::KeyPress (juce::KeyPress::upKey, juce::ModifierKeys::ctrlModifier, 0),
+         false,
+         last},
+        {"alt",
+         juce::KeyPress (juce::KeyPress::rightKey, juce::ModifierKeys::altModifier, 0),
+         false,
+         last},
         {"other key", juce::KeyPress ('a'), false, last},
         {"right wraps", juce::KeyPress (juce::KeyPress::rightKey), true, 0},
     };
@@ -430,7 +449,8 @@ TEST_F (KnockViewTest, RescanWaitsWhileTheChooserListOrTheCardIsOpen)
     ASSERT_EQ (KnockProcessor::listUserPresets().size(), 1);
     ASSERT_TRUE (v.userPresetFiles.isEmpty());
 
-    auto runTo60th = [&] {
+    auto runTo60th = [&]
+    {
         while (v.tickCount % 60 != 59)
             tick();
         tick();

@@ -39,15 +39,15 @@ const Shot shots[] = {
     {"main-1.6", 1.6f, playSomething},
     {"bypassed",
      1.0f,
-     [] (KnockProcessor& processor, knock::KnockView& view) {
+     [] (KnockProcessor& processor, knock::KnockView& view)
+     {
          setPlain (processor, "bypass", 1.0f);
          playSomething (processor, view);
      }},
     {"toast",
      1.0f,
-     [] (KnockProcessor&, knock::KnockView& view) {
-         view.showToast ("SOURCE: KICK. The detectors now listen for kick.");
-     }},
+     [] (KnockProcessor&, knock::KnockView& view)
+     { view.showToast ("SOURCE: KICK. The detectors now listen for kick."); }},
 };
 
 bool render (const Shot& shot, const juce::File& folder)
@@ -63,10 +63,11 @@ bool render (const Shot& shot, const juce::File& folder)
     file.deleteFile();
     juce::FileOutputStream out (file);
     juce::PNGImageFormat png;
-    if (! out.openedOk() || ! png.writeImageToStream (image, out))
+    if (!out.openedOk() || !png.writeImageToStream (image, out))
         return false;
 
-    std::cout << file.getFullPathName() << " " << image.getWidth() << " x " << image.getHeight() << "\n";
+    std::cout << file.getFullPathName() << " " << image.getWidth() << " x " << image.getHeight()
+              << "\n";
     return true;
 }
 } // namespace
@@ -83,7 +84,7 @@ int main (int argc, char** argv)
     const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
     const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
                           .getChildFile ("knockwell-shots-" + juce::Uuid().toString());
-    if (! folder.createDirectory() || ! home.createDirectory())
+    if (!folder.createDirectory() || !home.createDirectory())
         return 1;
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
 
