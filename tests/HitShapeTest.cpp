@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace knock
 {
@@ -119,6 +120,26 @@ TEST_F (HitShapeTest, TestHitsFollowTheSource)
     }
 
     EXPECT_EQ (HitShape::makeTestHit (3), HitShape::makeTestHit (3));
+}
+
+TEST_F (HitShapeTest, TestHitIsADecayingToneWithANoiseClick)
+{
+    // The hats: 6 kHz decaying over 30 ms, a click of seeded xorshift noise decaying over 10 ms.
+    const auto hit = HitShape::makeTestHit (3);
+    std::uint32_t x = 7;
+
+    for (int j = 400; j < 14400; ++j)
+    {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        const auto t = (j - 400) / 48000.0;
+        const auto noise = (x >> 8) / 16777216.0 * 2.0 - 1.0;
+        const auto expected =
+            std::exp (-t / 0.01) * noise * 0.25 +
+            std::sin (2.0 * 3.14159265358979323846 * 6000.0 * t) * 0.5 * std::exp (-t / 0.03);
+        ASSERT_NEAR (hit[static_cast<size_t> (j)], expected, 1.0e-6) << "sample " << j;
+    }
 }
 
 TEST_F (HitShapeTest, RecomputesOnlyWhenAPunchSettingChanges)

@@ -75,17 +75,28 @@ std::vector<float> HitShape::makeTestHit (int source)
     std::vector<float> input (static_cast<size_t> (testLength), 0.0f);
     std::uint32_t noise = 7;
 
+    // The decays and the tone step by constant factors per sample: the same values as evaluating
+    // each exponential and sine afresh (to far below float precision), a few times faster.
+    const auto step = 1.0 / testRate;
+    const auto clickStep = std::exp (-step / hit.clickSeconds);
+    const auto toneStep = std::exp (-step / hit.toneDecaySeconds);
+    const auto cosStep = std::cos (twoPi * hit.toneHz * step);
+    const auto sinStep = std::sin (twoPi * hit.toneHz * step);
+    double click = 1.0, tone = 1.0, sine = 0.0, cosine = 1.0;
+
     for (int j = onset; j < testLength; ++j)
     {
-        const auto t = (j - onset) / testRate;
         noise ^= noise << 13;
         noise ^= noise >> 17;
         noise ^= noise << 5;
         const auto n = static_cast<double> (noise >> 8) * (1.0 / 16777216.0) * 2.0 - 1.0;
-        const auto click = std::exp (-t / hit.clickSeconds) * n * 0.25;
-        const auto tone =
-            std::sin (twoPi * hit.toneHz * t) * 0.5 * std::exp (-t / hit.toneDecaySeconds);
-        input[static_cast<size_t> (j)] = static_cast<float> (click + tone);
+        input[static_cast<size_t> (j)] = static_cast<float> (click * n * 0.25 + sine * 0.5 * tone);
+
+        click *= clickStep;
+        tone *= toneStep;
+        const auto nextSine = sine * cosStep + cosine * sinStep;
+        cosine = cosine * cosStep - sine * sinStep;
+        sine = nextSine;
     }
 
     return input;

@@ -254,18 +254,19 @@ void BoomView::paint (juce::Graphics& g)
             heights[static_cast<size_t> (j)] = e;
 
             const auto x = static_cast<float> (j) + 4.0f;
-            const auto waveY =
-                drawWaves ? mid - e * static_cast<float> (std::sin (2.0 * pi * phase)) : mid - e;
 
             if (j == 0)
-            {
                 envelope.startNewSubPath (x, mid - e);
-                waves.startNewSubPath (x, waveY);
-            }
             else
-            {
                 envelope.lineTo (x, mid - e);
-                waves.lineTo (x, waveY);
+
+            if (drawWaves)
+            {
+                const auto waveY = mid - e * static_cast<float> (std::sin (2.0 * pi * phase));
+                if (j == 0)
+                    waves.startNewSubPath (x, waveY);
+                else
+                    waves.lineTo (x, waveY);
             }
         }
 
