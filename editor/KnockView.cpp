@@ -80,6 +80,7 @@ KnockView::KnockView (KnockProcessor& p)
     for (int i = 0; i < 6; ++i)
         addAndMakeVisible (cards.add (new juce::Component()));
 
+    detail.onTabChange = [this] (int index) { storePanelIndex (index); };
     addAndMakeVisible (detail);
 
     inKnob.slider.setTooltip ("Level into Knockwell. Drive, Glue and Smash react to it, so it's "
@@ -138,6 +139,7 @@ void KnockView::showSourceToast (int source, int loadedPreset)
 void KnockView::storePanelIndex (int index)
 {
     processor.apvts.state.setProperty (StateProperties::panel, index, nullptr);
+    detail.selectTab (index);
 }
 
 juce::String KnockView::levelMatchText() const
@@ -364,6 +366,8 @@ void KnockView::timerCallback()
         rescanPresetFiles();
 
     showCurrentPreset();
+    scope.tick();
+    detail.tick();
 
     const auto bypassed = isOn ("bypass");
     if (bypassed != shownBypass)

@@ -6,6 +6,8 @@
 #include "editor/PowerButton.h"
 #include "editor/PresetFilesDiffer.h"
 #include "editor/UserPresetExists.h"
+#include "editor/panels/DetailPanel.h"
+#include "editor/panels/ScopeView.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -68,9 +70,9 @@ public:
     juce::Component presetOverlay;
     juce::Array<juce::File> userPresetFiles;
     std::unique_ptr<juce::ButtonParameterAttachment> bypassAttachment;
-    juce::Component scope;
+    ScopeView scope {processor};
     juce::OwnedArray<juce::Component> cards;
-    juce::Component detail;
+    DetailPanel detail {processor};
     juce::Rectangle<int> masterArea;
     juce::Rectangle<int> meterArea;
     Knob inKnob;

@@ -309,6 +309,8 @@ TEST_F (KnockViewTest, TimerRepaintsTheToastRegionWhileItLives)
     double now = 50.0;
     v.clock = [&now] { return now; };
     v.showToast ("SOURCE: KICK. The detectors now listen for kick.");
+    // The scope repaints itself on every tick; hidden, only the view's own repaints show here.
+    v.scope.setVisible (false);
 
     RepaintRecorder recorder (v);
     while (v.tickCount % 3 != 2)
