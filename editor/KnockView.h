@@ -70,7 +70,7 @@ public:
     juce::Component presetOverlay;
     juce::Array<juce::File> userPresetFiles;
     std::unique_ptr<juce::ButtonParameterAttachment> bypassAttachment;
-    ScopeView scope {processor};
+    ScopeView scope;
     juce::OwnedArray<juce::Component> cards;
     DetailPanel detail {processor};
     juce::Rectangle<int> masterArea;
