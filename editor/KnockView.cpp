@@ -41,6 +41,7 @@ int readSavedPanelIndex (KnockProcessor& processor)
 
 KnockView::KnockView (KnockProcessor& p)
     : processor (p)
+    , sourcePills (p)
     , scope (p)
     , inKnob (p.apvts, "inGain", "Input", Palette::textBright)
     , outKnob (p.apvts, "outGain", "Output", Palette::textBright)
@@ -52,6 +53,8 @@ KnockView::KnockView (KnockProcessor& p)
     setWantsKeyboardFocus (true);
     addMouseListener (this, true);
 
+    sourcePills.onSourceChanged = [this] (int source, int loadedPreset)
+    { showSourceToast (source, loadedPreset); };
     addAndMakeVisible (sourcePills);
 
     refreshPresetList();
@@ -67,6 +70,8 @@ KnockView::KnockView (KnockProcessor& p)
     addAndMakeVisible (prevButton);
     addAndMakeVisible (nextButton);
 
+    presetOverlay.onSave = [this] (const juce::String& name) { handleSavePreset (name); };
+    presetOverlay.onDelete = [this] { handleDeletePreset(); };
     addChildComponent (presetOverlay);
 
     bypassButton.setTooltip ("Bypass Knockwell to hear the drums untouched");
@@ -79,6 +84,7 @@ KnockView::KnockView (KnockProcessor& p)
     for (int i = 0; i < 6; ++i)
         addAndMakeVisible (cards.add (new juce::Component()));
 
+    detail.onTabChange = [this] (int index) { storePanelIndex (index); };
     addAndMakeVisible (detail);
 
     inKnob.slider.setTooltip ("Level into Knockwell. Drive, Glue and Smash react to it, so it's "
@@ -137,6 +143,7 @@ void KnockView::showSourceToast (int source, int loadedPreset)
 void KnockView::storePanelIndex (int index)
 {
     processor.apvts.state.setProperty (StateProperties::panel, index, nullptr);
+    detail.selectTab (index);
 }
 
 juce::String KnockView::levelMatchText() const
@@ -364,6 +371,7 @@ void KnockView::timerCallback()
 
     showCurrentPreset();
     scope.tick();
+    detail.tick();
 
     const auto bypassed = isOn ("bypass");
     if (bypassed != shownBypass)

@@ -5,7 +5,10 @@
 #include "editor/Pills.h"
 #include "editor/PowerButton.h"
 #include "editor/PresetFilesDiffer.h"
+#include "editor/PresetOverlay.h"
+#include "editor/SourcePills.h"
 #include "editor/UserPresetExists.h"
+#include "editor/panels/DetailPanel.h"
 #include "editor/panels/ScopeView.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -61,17 +64,17 @@ public:
     void handleDeletePreset();
 
     KnockProcessor& processor;
-    juce::Component sourcePills;
+    SourcePills sourcePills;
     juce::ComboBox presetBox;
     ArrowButton prevButton {"Previous", false};
     ArrowButton nextButton {"Next", true};
     PowerButton bypassButton {"Bypass"};
-    juce::Component presetOverlay;
+    PresetOverlay presetOverlay;
     juce::Array<juce::File> userPresetFiles;
     std::unique_ptr<juce::ButtonParameterAttachment> bypassAttachment;
     ScopeView scope;
     juce::OwnedArray<juce::Component> cards;
-    juce::Component detail;
+    DetailPanel detail {processor};
     juce::Rectangle<int> masterArea;
     juce::Rectangle<int> meterArea;
     Knob inKnob;
