@@ -1,0 +1,97 @@
+// Renders the editor's views into PNG files, to be looked at next to the design.
+// Usage: knockwell_screenshots OUTPUT_FOLDER
+// Runs under a throwaway HOME so no preset or settings file of the user is read or written.
+#include "editor/KnockEditor.h"
+#include "plugin/KnockProcessor.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cstdlib>
+#include <functional>
+#include <iostream>
+
+namespace
+{
+struct Shot
+{
+    const char* name;
+    float scale;
+    std::function<void (KnockProcessor&, knock::KnockView&)> setUp;
+};
+
+void setPlain (KnockProcessor& processor, const juce::String& id, float plain)
+{
+    auto* parameter = processor.apvts.getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
+}
+
+// Levels that show on the meters and status lines, as if drums had just played.
+void playSomething (KnockProcessor& processor, knock::KnockView& view)
+{
+    processor.engine.autoLevelGain.store (-1.4f);
+    processor.inputPeak.store (0.7f);
+    processor.outputPeak.store (0.95f);
+    view.timerCallback();
+}
+
+const Shot shots[] = {
+    {"main", 1.0f, playSomething},
+    {"main-1.6", 1.6f, playSomething},
+    {"bypassed",
+     1.0f,
+     [] (KnockProcessor& processor, knock::KnockView& view)
+     {
+         setPlain (processor, "bypass", 1.0f);
+         playSomething (processor, view);
+     }},
+    {"toast",
+     1.0f,
+     [] (KnockProcessor&, knock::KnockView& view)
+     { view.showToast ("SOURCE: KICK. The detectors now listen for kick."); }},
+};
+
+bool render (const Shot& shot, const juce::File& folder)
+{
+    KnockProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    KnockEditor editor (processor);
+    auto& view = editor.view;
+    shot.setUp (processor, view);
+
+    const auto image = view.createComponentSnapshot (view.getLocalBounds(), true, shot.scale);
+    const auto file = folder.getChildFile (juce::String (shot.name) + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat png;
+    if (!out.openedOk() || !png.writeImageToStream (image, out))
+        return false;
+
+    std::cout << file.getFullPathName() << " " << image.getWidth() << " x " << image.getHeight()
+              << "\n";
+    return true;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::cerr << "usage: knockwell_screenshots OUTPUT_FOLDER\n";
+        return 2;
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
+    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getChildFile ("knockwell-shots-" + juce::Uuid().toString());
+    if (!folder.createDirectory() || !home.createDirectory())
+        return 1;
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+
+    auto ok = true;
+    for (const auto& shot : shots)
+        ok = render (shot, folder) && ok;
+
+    home.deleteRecursively();
+    return ok ? 0 : 1;
+}
