@@ -41,14 +41,13 @@ int readSavedPanelIndex (KnockProcessor& processor)
 
 KnockView::KnockView (KnockProcessor& p)
     : processor (p)
+    , scope (p)
     , inKnob (p.apvts, "inGain", "Input", Palette::textBright)
     , outKnob (p.apvts, "outGain", "Output", Palette::textBright)
     , mixKnob (p.apvts, "mix", "Mix", Palette::textBright)
     , autoLevelPills (p.apvts, "autoLevel", Palette::teal, "AUTO LEVEL")
     , clipPills (p.apvts, "clipOn", Palette::red, "CLIP")
 {
-    scope.setInterceptsMouseClicks (false, false);
-
     // Presses anywhere in the editor reach mouseDown, so a click makes the arrow keys work.
     setWantsKeyboardFocus (true);
     addMouseListener (this, true);
@@ -364,6 +363,7 @@ void KnockView::timerCallback()
         rescanPresetFiles();
 
     showCurrentPreset();
+    scope.tick();
 
     const auto bypassed = isOn ("bypass");
     if (bypassed != shownBypass)

@@ -6,6 +6,7 @@
 #include "editor/PowerButton.h"
 #include "editor/PresetFilesDiffer.h"
 #include "editor/UserPresetExists.h"
+#include "editor/panels/ScopeView.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -68,7 +69,7 @@ public:
     juce::Component presetOverlay;
     juce::Array<juce::File> userPresetFiles;
     std::unique_ptr<juce::ButtonParameterAttachment> bypassAttachment;
-    juce::Component scope;
+    ScopeView scope;
     juce::OwnedArray<juce::Component> cards;
     juce::Component detail;
     juce::Rectangle<int> masterArea;

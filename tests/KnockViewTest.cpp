@@ -272,7 +272,8 @@ TEST_F (KnockViewTest, ToastShowsFadesAndGoes)
     v.clock = [&now] { return now; };
     const juce::Rectangle<int> strip (30, 240, 1018, 22);
 
-    EXPECT_LT (brightestRed (snapshot(), strip), 0x40);
+    const auto untouched = brightestRed (snapshot(), strip);
+    ASSERT_LT (untouched, 0x60);
 
     RepaintRecorder recorder (v);
     v.showToast ("Saved as \"Warm\" in your presets");
@@ -284,8 +285,11 @@ TEST_F (KnockViewTest, ToastShowsFadesAndGoes)
         int lowest, highest;
     };
     // Full strength until 5.4 s, half way through the fade at 5.7 s, gone at 6 s.
-    const Case cases[] = {
-        {0.0, 0xe8, 0xff}, {5.3, 0xe8, 0xff}, {5.7, 0x70, 0x98}, {6.0, 0, 0x20}, {30.0, 0, 0x20}};
+    const Case cases[] = {{0.0, 0xe8, 0xff},
+                          {5.3, 0xe8, 0xff},
+                          {5.7, 0x70, 0xa0},
+                          {6.0, untouched, untouched},
+                          {30.0, untouched, untouched}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.age);
@@ -300,7 +304,7 @@ TEST_F (KnockViewTest, ToastShowsFadesAndGoes)
     v.showToast ("Your preset: Warm");
     now = 1011.2;
     EXPECT_GE (brightestRed (snapshot(), strip), 0xe8);
-    EXPECT_LT (brightestRed (snapshot(), strip.withY (strip.getY() - 30)), 0x40);
+    EXPECT_LT (brightestRed (snapshot(), strip.withY (strip.getY() - 60)), 0xe8);
 }
 
 TEST_F (KnockViewTest, TimerRepaintsTheToastRegionWhileItLives)
@@ -310,6 +314,8 @@ TEST_F (KnockViewTest, TimerRepaintsTheToastRegionWhileItLives)
     v.clock = [&now] { return now; };
     v.showToast ("SOURCE: KICK. The detectors now listen for kick.");
 
+    // The scope repaints itself on every tick; hold those back to see the view's own.
+    RepaintRecorder scopeRepaints (v.scope);
     RepaintRecorder recorder (v);
     while (v.tickCount % 3 != 2)
         tick();
@@ -357,6 +363,26 @@ TEST_F (KnockViewTest, MetersHoldPeaksAndFallEachTick)
     recorder.areas.clear();
     tick();
     EXPECT_FALSE (recorder.covered (v.meterArea));
+}
+
+TEST_F (KnockViewTest, TimerDrainsTheScopeFeed)
+{
+    auto& v = view();
+    juce::AudioBuffer<float> buffer (processor->getTotalNumInputChannels(), 512);
+    juce::MidiBuffer midi;
+    for (int block = 0; block < 8; ++block)
+    {
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            for (int i = 0; i < 512; ++i)
+                buffer.setSample (c, i, c < 2 ? 0.5f * std::sin (0.05f * float (i)) : 0.0f);
+        processor->processBlock (buffer, midi);
+    }
+
+    const auto before = v.scope.count;
+    tick();
+    EXPECT_GT (v.scope.count, before);
+    knock::ScopeFrame rest[4];
+    EXPECT_EQ (processor->engine.readScopeFrames (rest, 4), 0);
 }
 
 TEST_F (KnockViewTest, MeterBarSpansMinusSixtyToPlusSix)

@@ -1,6 +1,8 @@
 // Renders the editor's views into PNG files, to be looked at next to the design.
 // Usage: knockwell_screenshots OUTPUT_FOLDER
 // Runs under a throwaway HOME so no preset or settings file of the user is read or written.
+#include "../DrumSignal.h"
+
 #include "editor/KnockEditor.h"
 #include "plugin/KnockProcessor.h"
 
@@ -25,10 +27,32 @@ void setPlain (KnockProcessor& processor, const juce::String& id, float plain)
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
 }
 
-// Levels that show on the meters and status lines, as if drums had just played.
+// Four seconds of drums through the processor, the view ticking along as in a host, then the
+// meters and status lines as they stand at the last hit.
 void playSomething (KnockProcessor& processor, knock::KnockView& view)
 {
-    processor.engine.autoLevelGain.store (-1.4f);
+    setPlain (processor, "punch", 60.0f);
+    setPlain (processor, "glue", 55.0f);
+    setPlain (processor, "smash", 35.0f);
+
+    constexpr int block = 512;
+    juce::AudioBuffer<float> buffer (processor.getTotalNumInputChannels(), block);
+    juce::MidiBuffer midi;
+    knock::test::DrumSignal drums (3, 48000.0);
+
+    for (int n = 0; n < 4 * 48000 / block; ++n)
+    {
+        buffer.clear();
+        for (int i = 0; i < block; ++i)
+        {
+            const auto x = 0.8f * drums.next();
+            buffer.setSample (0, i, x);
+            buffer.setSample (1, i, x);
+        }
+        processor.processBlock (buffer, midi);
+        view.timerCallback();
+    }
+
     processor.inputPeak.store (0.7f);
     processor.outputPeak.store (0.95f);
     view.timerCallback();
