@@ -58,12 +58,9 @@ struct BoomVoice
     /** frequency / sampleRate, worked out when the frequency is applied. */
     double phaseIncrement = 0.0;
 
-private:
-    // Long runs must not wrap the counter round to negative (which would stop all hits).
-    static constexpr int sinceTriggerLimit = 1 << 30;
-    static constexpr double twoPi = 2.0 * 3.14159265358979323846;
-
-    float processSub (float x) noexcept
+    /** The SUB hit detector for one sample of the input: moves the envelopes, keeps the peak and
+        the hold, and tells whether a hit starts here. */
+    bool detectHit (float x) noexcept
     {
         const auto d = std::abs (band.process (x)) + 1.0e-9f;
         fastEnv += (d - fastEnv) * (fastEnv < d ? fastAttack : envRelease);
@@ -82,6 +79,21 @@ private:
             fastEnv > 0.25f * peak)
         {
             sinceTrigger = 0;
+            return true;
+        }
+
+        return false;
+    }
+
+private:
+    // Long runs must not wrap the counter round to negative (which would stop all hits).
+    static constexpr int sinceTriggerLimit = 1 << 30;
+    static constexpr double twoPi = 2.0 * 3.14159265358979323846;
+
+    float processSub (float x) noexcept
+    {
+        if (detectHit (x))
+        {
             const auto strength = std::clamp (fastEnv * 1.8f, 0.05f, 1.5f);
             // A note still sounding keeps its phase, so a new hit does not click.
             if (amplitude < 0.02f)
@@ -107,7 +119,8 @@ private:
         if (phase >= 1.0)
             phase -= 1.0;
 
-        return static_cast<float> (std::sin (twoPi * phase)) * amplitude;
+        // A silent voice keeps its phase moving but needs no sine.
+        return amplitude == 0.0f ? 0.0f : static_cast<float> (std::sin (twoPi * phase)) * amplitude;
     }
 };
 } // namespace knock

@@ -14,6 +14,8 @@ namespace
 constexpr double rampSeconds = 0.02;
 constexpr double fadeSeconds = 0.01;
 constexpr int delayMargin = 12;
+// Longer than the oversampler's memory.
+constexpr int quietSpan = 256;
 } // namespace
 
 void ClipStage::prepare (double newSampleRate, int maxBlock)
@@ -43,6 +45,7 @@ void ClipStage::reset() noexcept
     fade.value = 0.0f;
     running = false;
     meterDb = 0.0f;
+    quiet.reset();
 }
 
 void ClipStage::snap (const EngineParams& params) noexcept
@@ -76,6 +79,26 @@ void ClipStage::process (const EngineParams& params, float* const* io, int numSa
             std::copy (clean[c].data(), clean[c].data() + n, io[c]);
 
         fade.value = 0.0f;
+        decayMeter (0.0f, n);
+        running = false;
+        return;
+    }
+
+    if (quiet.update (io, 2, n, quietSpan))
+    {
+        // Silence in, far under any knee: the clipper would only pass it on. The smoothers glide
+        // on as they would, and the next loud block starts from a clean oversampler.
+        const auto pushTarget = dbToGain (params.clipPush);
+        const auto ceilingTarget = dbToGain (params.clipCeiling);
+        for (int j = 0; j < HalfBandOversampler::factor * n; ++j)
+        {
+            push.step (pushTarget);
+            ceiling.step (ceilingTarget);
+        }
+        for (int k = 0; k < n; ++k)
+            fade.step (fadeTarget);
+        for (size_t c = 0; c < 2; ++c)
+            std::copy (clean[c].data(), clean[c].data() + n, io[c]);
         decayMeter (0.0f, n);
         running = false;
         return;

@@ -3,6 +3,7 @@
 #include "dsp/EngineParams.h"
 #include "dsp/HalfBandOversampler.h"
 #include "dsp/LatencyDelay.h"
+#include "dsp/QuietRun.h"
 #include "dsp/Smoother.h"
 
 #include <array>
@@ -43,6 +44,7 @@ private:
     std::vector<float> reductionTrace;
     Smoother push, ceiling, fade;
     bool running = false;
+    QuietRun quiet;
     float meterDb = 0.0f;
 };
 } // namespace knock

@@ -24,7 +24,7 @@ void Compressor::reset() noexcept
     gainReduction = 0.0f;
 
     // A non-finite key can poison the slow envelope; it must not survive the reset that follows.
-    if (! std::isfinite (autoEnvelope))
+    if (!std::isfinite (autoEnvelope))
         autoEnvelope = 0.0f;
 }
 
@@ -38,6 +38,8 @@ void Compressor::setParameters (float thresholdDb,
     threshold = thresholdDb;
     knee = kneeDb > minKneeDb ? kneeDb : minKneeDb;
     slope = 1.0f - 1.0f / std::max (ratio, 1.0f);
+    // A hair under the knee's start, so that rounding can never put a level on the wrong side.
+    quietBelow = static_cast<float> (std::pow (10.0, (threshold - knee * 0.5f) / 20.0) * 0.9999);
 
     attackCoeff = coefficientLimited (static_cast<double> (attackMs) * 0.001, sampleRate);
     automatic = automaticRelease;

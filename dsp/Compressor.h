@@ -37,17 +37,22 @@ struct Compressor
         else
             envelope += (level - envelope) * detectorCoeff;
 
-        const auto over = 20.0f * std::log10 (std::max (envelope, 1.0e-7f)) - threshold;
-        const auto target = std::min (staticCurve (over), maxReductionDb);
+        // Well below the knee the curve is 0: no need for the level in dB.
+        const auto target =
+            envelope < quietBelow
+                ? 0.0f
+                : std::min (
+                      staticCurve (20.0f * std::log10 (std::max (envelope, 1.0e-7f)) - threshold),
+                      maxReductionDb);
 
-        gainReduction += (target - gainReduction)
-                         * (gainReduction < target ? attackCoeff : releaseCoeff);
+        gainReduction +=
+            (target - gainReduction) * (gainReduction < target ? attackCoeff : releaseCoeff);
 
-        if (! automatic)
+        if (!automatic)
             return gainReduction;
 
-        autoEnvelope += (target - autoEnvelope)
-                        * (target > autoEnvelope ? attackCoeff * 0.05f : slowReleaseCoeff);
+        autoEnvelope += (target - autoEnvelope) *
+                        (target > autoEnvelope ? attackCoeff * 0.05f : slowReleaseCoeff);
 
         // The slow envelope holds the release up after dense passages, but never more than
         // autoHoldLimitDb above the fast one.
@@ -80,6 +85,7 @@ struct Compressor
     float releaseCoeff = 0.001f;     // gain-reduction release (the fast one when automatic)
     float slowReleaseCoeff = 0.001f; // release of the automatic envelope
     float detectorCoeff = 0.01f;     // peak detector release
+    float quietBelow = 0.0f;         // linear level safely under the knee's start
     float envelope = 0.0f;           // peak detector, linear
     float gainReduction = 0.0f;      // smoothed reduction, dB
     float autoEnvelope = 0.0f;       // slow reduction envelope of the automatic release, dB

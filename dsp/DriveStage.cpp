@@ -14,6 +14,8 @@ namespace
 constexpr double rampSeconds = 0.02;
 constexpr double dcBlockerHz = 8.0;
 constexpr int delayMargin = 12;
+// Longer than the oversampler's memory and the tilt and damping filters' ring.
+constexpr int quietSpan = 512;
 
 /** The work at the oversampled rate for one channel, compiled per mode: tilt, pre-gain, curve,
     makeup trim and damping. */
@@ -97,6 +99,7 @@ void DriveStage::reset() noexcept
         blocker.reset();
     mixFade.value = 0.0f;
     running = false;
+    quiet.reset();
 }
 
 void DriveStage::setTone (float driveTone, float driveDamp) noexcept
@@ -137,6 +140,28 @@ void DriveStage::process (const EngineParams& params, float* const* io, int numS
 
         for (int k = 0; k < n; ++k)
             delayed[k] = line.process (samples[k]);
+    }
+
+    const auto blockerSettled = std::abs (dcBlocker[0].state) <= QuietRun::level &&
+                                std::abs (dcBlocker[1].state) <= QuietRun::level;
+
+    if (quiet.update (io, 2, n, quietSpan) && blockerSettled && active)
+    {
+        // Silence in and nothing left ringing: the driven side could only give silence too.
+        // The gains glide on as they would, and the next loud block starts from clean filters.
+        const auto preTarget = dbToGain (params.drive) * drivePreGainAt (params.driveMode);
+        const auto trimTarget = driveTrim (params.driveMode, params.drive);
+        for (int j = 0; j < HalfBandOversampler::factor * n; ++j)
+        {
+            preGain.step (preTarget);
+            makeup.step (trimTarget);
+        }
+        for (int k = 0; k < n; ++k)
+            mixFade.step (mixTarget);
+        for (size_t c = 0; c < 2; ++c)
+            std::copy (clean[c].data(), clean[c].data() + n, io[c]);
+        running = false;
+        return;
     }
 
     if (!active)

@@ -5,6 +5,7 @@
 #include "dsp/HalfBandOversampler.h"
 #include "dsp/LatencyDelay.h"
 #include "dsp/OnePole.h"
+#include "dsp/QuietRun.h"
 #include "dsp/Smoother.h"
 
 #include <array>
@@ -42,5 +43,6 @@ private:
     std::array<OnePole, 2> dcBlocker;
     Smoother preGain, makeup, mixFade;
     bool running = false;
+    QuietRun quiet;
 };
 } // namespace knock

@@ -70,35 +70,47 @@ float PunchDetector::process (
 
     const auto level = toDb (fastEnv);
     const auto transient = std::clamp (level - toDb (slowEnv), 0.0f, 30.0f);
-    peak = std::max (peak * peakDecay, fastEnv);
+    trigger = detectHit (level, transient);
 
-    trigger = 0.0f;
+    // With both amounts at zero the target is zero whatever the weights: skip working them out.
+    float target = 0.0f;
+
+    if (punchAmount != 0.0f || sustainAmount != 0.0f)
+    {
+        // Grows while a hit dies away.
+        const auto tail = std::clamp (toDb (longEnv) - toDb (shortEnv), 0.0f, 36.0f);
+        const auto attackWeight = 1.0f - std::exp (-std::max (transient - 1.5f, 0.0f) / 8.0f);
+        const auto tailWeight = 1.0f - std::exp (-std::max (tail - 1.5f, 0.0f) / 10.0f);
+        const auto levelWeight = std::clamp ((level + 66.0f) / 12.0f, 0.0f, 1.0f);
+
+        const auto attackRange = punchAmount > 0.0f ? 14.0f : 16.0f;
+        target = std::clamp (
+            (attackWeight * punchAmount * attackRange + tailWeight * sustainAmount * 14.0f) *
+                levelWeight,
+            -36.0f,
+            36.0f);
+    }
+
+    gainDb += (target - gainDb) * gainCoeff;
+
+    // Below a billionth of a dB the gain rounds to exactly 1 anyway.
+    return std::abs (gainDb) < 1.0e-9f ? 1.0f : std::pow (10.0f, gainDb * 0.05f);
+}
+
+float PunchDetector::detectHit (float level, float transient) noexcept
+{
+    peak = std::max (peak * peakDecay, fastEnv);
 
     // Held at the marker so that a long run without hits cannot overflow the count.
     if (sinceTrigger < neverTriggered)
         ++sinceTrigger;
 
-    // Grows while a hit dies away.
-    const auto tail = std::clamp (toDb (longEnv) - toDb (shortEnv), 0.0f, 36.0f);
-
     if (sinceTrigger > holdSamples && transient > 7.0f && level > -54.0f && fastEnv > 0.25f * peak)
     {
-        trigger = std::clamp (fastEnv * 1.6f, 0.05f, 1.0f);
         sinceTrigger = 0;
+        return std::clamp (fastEnv * 1.6f, 0.05f, 1.0f);
     }
 
-    const auto attackWeight = 1.0f - std::exp (-std::max (transient - 1.5f, 0.0f) / 8.0f);
-    const auto tailWeight = 1.0f - std::exp (-std::max (tail - 1.5f, 0.0f) / 10.0f);
-    const auto levelWeight = std::clamp ((level + 66.0f) / 12.0f, 0.0f, 1.0f);
-
-    const auto attackRange = punchAmount > 0.0f ? 14.0f : 16.0f;
-    const auto target = std::clamp (
-        (attackWeight * punchAmount * attackRange + tailWeight * sustainAmount * 14.0f) *
-            levelWeight,
-        -36.0f,
-        36.0f);
-
-    gainDb += (target - gainDb) * gainCoeff;
-    return std::pow (10.0f, gainDb * 0.05f);
+    return 0.0f;
 }
 } // namespace knock

@@ -23,6 +23,10 @@ struct PunchDetector
     float process (
         float left, float right, float punchAmount, float sustainAmount, float& trigger) noexcept;
 
+    /** The hit detector, after the envelopes have moved: keeps the peak and the hold, and returns
+        the strength of a hit that starts here (0: none). */
+    float detectHit (float level, float transient) noexcept;
+
     double sampleRate = 48000.0;
     BiquadCascade4 band;
     float fastEnv = 0.0f, slowEnv = 0.0f, shortEnv = 0.0f, longEnv = 0.0f;
