@@ -1,0 +1,24 @@
+#pragma once
+
+#include "editor/panels/Panel.h"
+
+namespace knock
+{
+/** TONE: the bus EQ's three sections of knobs under one curve that spans them all. */
+class TonePanel : public Panel
+{
+public:
+    explicit TonePanel (KnockProcessor& processor);
+    ~TonePanel() override;
+
+    /** The base layout, then the curve across the three sections' upper strips and its
+        frequency marks along their title row. */
+    void resized() override;
+
+    juce::Component* curve = nullptr;
+    juce::Component* marks = nullptr;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TonePanel)
+};
+} // namespace knock
