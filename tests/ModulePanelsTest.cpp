@@ -5,6 +5,8 @@
 #include "editor/Captioned.h"
 #include "editor/panels/BoomPanel.h"
 #include "editor/panels/DrivePanel.h"
+#include "editor/panels/EqCurve.h"
+#include "editor/panels/FreqMarks.h"
 #include "editor/panels/GluePanel.h"
 #include "editor/panels/OutputPanel.h"
 #include "editor/panels/PunchPanel.h"

@@ -59,8 +59,7 @@ BoomPanel::BoomPanel (KnockProcessor& p)
         false));
     setSectionHeader (tuning, text, 220);
 
-    // The boom picture is drawn by its own view; this slot holds its place until then.
-    auto* picture = addOwned (new juce::Component());
+    auto* picture = addLive (new BoomView (p));
 
     auto* level = addKnob (
         ParamIds::boom, "Level", "How much boom is added. Up to about +15 dB.", "Off", "Huge");

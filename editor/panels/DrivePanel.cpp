@@ -60,8 +60,7 @@ DrivePanel::DrivePanel (KnockProcessor& p)
         false));
     setSectionHeader (driveSection, text, 220);
 
-    // The drive picture is drawn by its own view; this slot holds its place until then.
-    auto* wave = addOwned (new juce::Component());
+    auto* wave = addLive (new DriveWave (p));
 
     auto* drive =
         addKnob (ParamIds::drive, "Drive", "How hard it's driven. Up to 48 dB.", "Clean", "Burnt");

@@ -7,6 +7,7 @@
 #include "editor/Palette.h"
 #include "editor/Segmented.h"
 #include "editor/panels/GainMeter.h"
+#include "editor/panels/HitShape.h"
 #include "editor/panels/LiveText.h"
 #include "editor/panels/ParameterReads.h"
 #include "editor/panels/SourceBand.h"
@@ -43,8 +44,7 @@ PunchPanel::PunchPanel (KnockProcessor& p)
                       false));
     setSectionHeader (shape, listeningLine, 380);
 
-    // The hit picture is drawn by its own view; this slot holds its place until then.
-    auto* hitShape = addOwned (new juce::Component());
+    auto* hitShape = addLive (new HitShape (p));
 
     auto* gainNow = addLive (new GainMeter (p, accent));
 

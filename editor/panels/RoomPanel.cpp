@@ -64,8 +64,7 @@ RoomPanel::RoomPanel (KnockProcessor& p)
         false));
     setSectionHeader (space, text, 240);
 
-    // The tail picture is drawn by its own view; this slot holds its place until then.
-    auto* tail = addOwned (new juce::Component());
+    auto* tail = addLive (new TailView (p));
 
     sizeKnob = addKnob (ParamIds::roomSize, "Size", "How big the space is.", "Small", "Big");
     decayKnob = addKnob (ParamIds::roomDecay,

@@ -1,6 +1,8 @@
 #include "editor/panels/TonePanel.h"
 
 #include "editor/Knob.h"
+#include "editor/panels/EqCurve.h"
+#include "editor/panels/FreqMarks.h"
 #include "plugin/KnockProcessor.h"
 #include "plugin/ParamIds.h"
 
@@ -17,10 +19,10 @@ TonePanel::TonePanel (KnockProcessor& p)
     const auto mid = addSection ("Mid", 340.0f);
     const auto high = addSection ("High", 340.0f);
 
-    // The EQ curve and its marks are drawn by their own views; these hold their places until then.
-    curve = addOwned (new juce::Component());
-    marks = addOwned (new juce::Component());
-    marks->setInterceptsMouseClicks (false, false);
+    curve = new EqCurve (p);
+    addLive (curve);
+    // The marks only label the curve's grid: not ticked, and clicks pass through.
+    marks = addOwned (new FreqMarks (curve));
 
     auto* lowCut = addKnob (ParamIds::lowCut, "Low Cut", "High-pass filter (20 Hz = off).", {}, {});
     auto* lowGain = addKnob (ParamIds::lowGain, "Low", "Low shelf.", {}, {});

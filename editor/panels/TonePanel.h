@@ -4,6 +4,9 @@
 
 namespace knock
 {
+class EqCurve;
+class FreqMarks;
+
 /** TONE: the bus EQ's three sections of knobs under one curve that spans them all. */
 class TonePanel : public Panel
 {
@@ -15,8 +18,8 @@ public:
         frequency marks along their title row. */
     void resized() override;
 
-    juce::Component* curve = nullptr;
-    juce::Component* marks = nullptr;
+    EqCurve* curve = nullptr;
+    FreqMarks* marks = nullptr;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TonePanel)
