@@ -1,13 +1,17 @@
 // Every control of the eight module panels: which parameter it binds to and where it sits, that a
 // user's move is one complete gesture on that parameter, and that the host's changes show at once.
+#include "EditorFixture.h"
 #include "PanelRig.h"
 
 #include "editor/Captioned.h"
+#include "editor/PowerButton.h"
 #include "editor/panels/BoomPanel.h"
+#include "editor/panels/DetailPanel.h"
 #include "editor/panels/DrivePanel.h"
 #include "editor/panels/EqCurve.h"
 #include "editor/panels/FreqMarks.h"
 #include "editor/panels/GluePanel.h"
+#include "editor/panels/ModuleTable.h"
 #include "editor/panels/OutputPanel.h"
 #include "editor/panels/PunchPanel.h"
 #include "editor/panels/RoomPanel.h"
@@ -16,6 +20,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace knock::test
 {
@@ -142,6 +147,10 @@ juce::String describe (juce::Component& widget)
     }
     if (auto* pills = dynamic_cast<Pills*> (&widget))
         return "pills " + pills->choices.joinIntoString (" / ");
+    if (dynamic_cast<PowerButton*> (&widget) != nullptr)
+        return "power";
+    if (dynamic_cast<SourcePills*> (&widget) != nullptr)
+        return "source pills";
     if (auto* toggle = dynamic_cast<Toggle*> (&widget))
         return "toggle " + toggle->caption;
     if (dynamic_cast<ModeTiles*> (&widget) != nullptr)
@@ -300,5 +309,83 @@ TEST_F (ModulePanels, ToneCurveSpansTheThreeSectionsAndItsMarksClearTheFirstTitl
     tone.setSize (100, panelHeight);
     EXPECT_EQ (tone.curve->getBounds(), juce::Rectangle<int> (34, 97, 48, 38));
     EXPECT_EQ (tone.marks->getWidth(), 0);
+}
+
+TEST_F (ModulePanels, TheDetailAreaHoldsEachModulesPanelInTabOrder)
+{
+    DetailPanel detail (processor);
+    ASSERT_EQ (detail.panels.size(), 8);
+    EXPECT_NE (dynamic_cast<PunchPanel*> (detail.panels[0]), nullptr);
+    EXPECT_NE (dynamic_cast<GluePanel*> (detail.panels[1]), nullptr);
+    EXPECT_NE (dynamic_cast<SmashPanel*> (detail.panels[2]), nullptr);
+    EXPECT_NE (dynamic_cast<DrivePanel*> (detail.panels[3]), nullptr);
+    EXPECT_NE (dynamic_cast<BoomPanel*> (detail.panels[4]), nullptr);
+    EXPECT_NE (dynamic_cast<RoomPanel*> (detail.panels[5]), nullptr);
+    EXPECT_NE (dynamic_cast<TonePanel*> (detail.panels[6]), nullptr);
+    EXPECT_NE (dynamic_cast<OutputPanel*> (detail.panels[7]), nullptr);
+}
+
+using WholeEditor = EditorFixture;
+
+TEST_F (WholeEditor, EveryParameterIsReachableWhereItBelongs)
+{
+    auto& shownView = view();
+    // An edited instance: a source pill then only sets the source, loading no starter preset.
+    setParameter (*processor, "outGain", 3.0f);
+
+    const auto placeInView = [&shownView] (juce::Component& widget) -> juce::String
+    {
+        for (auto* c = widget.getParentComponent(); c != nullptr; c = c->getParentComponent())
+            if (auto* panel = dynamic_cast<Panel*> (c))
+                return "tab " + juce::String (moduleNames[static_cast<size_t> (panel->index)]) +
+                       " / " + placeOf (*panel, widget);
+        if (&widget == &shownView.sourcePills || &widget == &shownView.bypassButton)
+            return "header";
+        for (auto* master : std::initializer_list<juce::Component*> {&shownView.inKnob,
+                                                                     &shownView.outKnob,
+                                                                     &shownView.mixKnob,
+                                                                     &shownView.autoLevelPills,
+                                                                     &shownView.clipPills})
+            if (&widget == master)
+                return "MASTER";
+        return "elsewhere";
+    };
+
+    std::vector<juce::String> found;
+    std::set<juce::String> ids;
+    for (auto* widget : findAll<juce::Component> (shownView))
+    {
+        if (!isBoundWidget (*widget) && dynamic_cast<PowerButton*> (widget) == nullptr &&
+            dynamic_cast<SourcePills*> (widget) == nullptr)
+            continue;
+        ParameterLog log (*processor);
+        log.events = touch (*processor, *widget);
+        found.push_back (placeInView (*widget) + " | " + describe (*widget) + " | " +
+                         log.onlyParameter());
+        ids.insert (log.onlyParameter());
+    }
+
+    std::vector<juce::String> expected {
+        "header | power | bypass",
+        "header | source pills | source",
+        "MASTER | knob INPUT | inGain",
+        "MASTER | knob OUTPUT | outGain",
+        "MASTER | knob MIX | mix",
+        "MASTER | pills AUTO LEVEL | autoLevel",
+        "MASTER | pills CLIP | clipOn",
+    };
+    for (const auto& c : panelCases())
+        for (const auto& control : c.controls)
+            expected.push_back ("tab " + juce::String (c.name) + " / " + control);
+
+    std::sort (found.begin(), found.end());
+    std::sort (expected.begin(), expected.end());
+    EXPECT_EQ (found, expected);
+
+    std::set<juce::String> allIds;
+    for (auto* parameter : processor->getParameters())
+        allIds.insert (dynamic_cast<juce::AudioProcessorParameterWithID&> (*parameter).paramID);
+    EXPECT_EQ (allIds.size(), 65u);
+    EXPECT_EQ (ids, allIds);
 }
 } // namespace knock::test

@@ -2,10 +2,13 @@
 
 // A processor with one module panel laid out at the editor's base size, plus what the panel tests
 // need to act as a user (press, drag) and as a host (set a parameter), and to see the result.
+#include "WidgetTestHelpers.h"
+
 #include "editor/Knob.h"
 #include "editor/ModeTiles.h"
 #include "editor/Pills.h"
 #include "editor/Segmented.h"
+#include "editor/SourcePills.h"
 #include "editor/Toggle.h"
 #include "editor/panels/Panel.h"
 #include "plugin/KnockProcessor.h"
@@ -43,45 +46,15 @@ template <typename T> std::vector<T*> findAll (juce::Component& root)
     return found;
 }
 
-/** A left-button mouse event on `target` at a point in its own coordinates. */
-inline juce::MouseEvent mouseAt (juce::Component& target,
-                                 juce::Point<float> position,
-                                 juce::Point<float> downPosition,
-                                 bool dragged)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(),
-                             position,
-                             juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-                             juce::MouseInputSource::defaultPressure,
-                             juce::MouseInputSource::defaultOrientation,
-                             juce::MouseInputSource::defaultRotation,
-                             juce::MouseInputSource::defaultTiltX,
-                             juce::MouseInputSource::defaultTiltY,
-                             &target,
-                             &target,
-                             now,
-                             downPosition,
-                             now,
-                             1,
-                             dragged);
-}
-
-/** A press and release at one point of `target`. */
-inline void click (juce::Component& target, juce::Point<float> position)
-{
-    target.mouseDown (mouseAt (target, position, position, false));
-    target.mouseUp (mouseAt (target, position, position, false));
-}
-
 /** A press on `target`'s centre, a drag by `offset` and a release. */
 inline void drag (juce::Component& target, juce::Point<float> offset)
 {
     const auto start = target.getLocalBounds().getCentre().toFloat();
-    target.mouseDown (mouseAt (target, start, start, false));
-    target.mouseDrag (mouseAt (target, start + offset * 0.5f, start, true));
-    target.mouseDrag (mouseAt (target, start + offset, start, true));
-    target.mouseUp (mouseAt (target, start + offset, start, true));
+    const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+    target.mouseDown (mouseAt (target, start));
+    target.mouseDrag (mouseAt (target, start + offset * 0.5f, left, start, true));
+    target.mouseDrag (mouseAt (target, start + offset, left, start, true));
+    target.mouseUp (mouseAt (target, start + offset, juce::ModifierKeys(), start, true));
 }
 
 /** What the parameters report while a test acts: gesture starts and ends and value changes. */
@@ -162,8 +135,9 @@ struct ParameterLog : juce::AudioProcessorParameter::Listener
     std::vector<Event> events;
 };
 
-/** Acts on a parameter-bound widget as a user would: drags a knob, presses a pill that is not lit,
-    presses a segment, tile or switch until something changes. Returns what the parameters saw. */
+/** Acts on a parameter-bound widget as a user would: drags a knob, presses a button, a pill that
+    is not lit, or a segment, tile or switch until something changes. Returns what the parameters
+   saw. */
 inline std::vector<ParameterLog::Event> touch (KnockProcessor& processor, juce::Component& widget)
 {
     ParameterLog log (processor);
@@ -180,13 +154,32 @@ inline std::vector<ParameterLog::Event> touch (KnockProcessor& processor, juce::
         return log.events;
     }
 
+    if (auto* button = dynamic_cast<juce::Button*> (&widget))
+    {
+        clickAt (*button, button->getLocalBounds().getCentre().toFloat());
+        return log.events;
+    }
+
+    if (auto* source = dynamic_cast<SourcePills*> (&widget))
+    {
+        for (auto* pill : source->pills)
+        {
+            if (!pill->getToggleState())
+            {
+                clickAt (*pill, pill->getLocalBounds().getCentre().toFloat());
+                break;
+            }
+        }
+        return log.events;
+    }
+
     if (auto* pills = dynamic_cast<Pills*> (&widget))
     {
         for (auto* button : pills->buttons)
         {
             if (pills->isSwitch || !button->getToggleState())
             {
-                click (*button, button->getLocalBounds().getCentre().toFloat());
+                clickAt (*button, button->getLocalBounds().getCentre().toFloat());
                 break;
             }
         }
@@ -197,9 +190,9 @@ inline std::vector<ParameterLog::Event> touch (KnockProcessor& processor, juce::
     const auto bounds = widget.getLocalBounds().toFloat();
     for (int row = 0; row < 6 && log.events.empty(); ++row)
         for (int column = 0; column < 24 && log.events.empty(); ++column)
-            click (widget,
-                   {bounds.getWidth() * (static_cast<float> (column) + 0.5f) / 24.0f,
-                    bounds.getHeight() * (static_cast<float> (row) + 0.5f) / 6.0f});
+            clickAt (widget,
+                     {bounds.getWidth() * (static_cast<float> (column) + 0.5f) / 24.0f,
+                      bounds.getHeight() * (static_cast<float> (row) + 0.5f) / 6.0f});
     return log.events;
 }
 
