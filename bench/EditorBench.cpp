@@ -1,7 +1,13 @@
-// The main view's cost on the message thread: a full repaint at two scales, and a timer tick when
-// nothing has changed (which should also ask for no repaint of the view's own areas).
+#include "../tests/DrumSignal.h"
+
 #include "editor/KnockEditor.h"
+#include "editor/panels/DetailPanel.h"
+#include "editor/panels/EqCurve.h"
+#include "editor/panels/HitShape.h"
+#include "editor/panels/ModulePictures.h"
+#include "editor/panels/ScopeView.h"
 #include "plugin/KnockProcessor.h"
+#include "plugin/ParamIds.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,11 +17,201 @@
 
 namespace
 {
-/** The framework's GUI side, a throwaway HOME, and a processor with its editor open. */
+// Components need the framework's message machinery, even without a window. It stays up until
+// exit: shut down from a static destructor, it crashes once the framework's own statics are gone.
+void initialiseGui()
+{
+    static auto* gui = new juce::ScopedJuceInitialiser_GUI();
+    juce::ignoreUnused (gui);
+}
+
+void setParameter (KnockProcessor& processor, const juce::String& id, float value)
+{
+    auto* parameter = processor.apvts.getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+/** Per iteration: one watched setting moves between two values, the view takes the change on its
+    tick and paints at its size in the editor's base layout. */
+template <typename View>
+void changeTickPaint (benchmark::State& state,
+                      const juce::String& id,
+                      float a,
+                      float b,
+                      int width,
+                      int height,
+                      bool paint = true)
+{
+    initialiseGui();
+    auto processor = std::make_unique<KnockProcessor>();
+    View view (*processor);
+    view.setSize (width, height);
+    juce::Image image (juce::Image::ARGB, width, height, true);
+    bool flip = false;
+
+    for (auto _ : state)
+    {
+        flip = !flip;
+        setParameter (*processor, id, flip ? a : b);
+        view.tick();
+        if (paint)
+        {
+            juce::Graphics g (image);
+            view.paint (g);
+        }
+    }
+}
+
+void hitShapeRecompute (benchmark::State& state)
+{
+    changeTickPaint<knock::HitShape> (state, knock::ParamIds::punch, 40.0f, 60.0f, 657, 38, false);
+}
+
+void hitShapeRecomputeAndPaint (benchmark::State& state)
+{
+    changeTickPaint<knock::HitShape> (state, knock::ParamIds::punch, 40.0f, 60.0f, 657, 38);
+}
+
+void eqCurveChangeAndPaint (benchmark::State& state)
+{
+    changeTickPaint<knock::EqCurve> (state, knock::ParamIds::midGain, -6.0f, 6.0f, 1140, 38);
+}
+
+void driveWaveChangeAndPaint (benchmark::State& state)
+{
+    changeTickPaint<knock::DriveWave> (state, knock::ParamIds::drive, 12.0f, 18.0f, 683, 38);
+}
+
+void boomViewWavesChangeAndPaint (benchmark::State& state)
+{
+    changeTickPaint<knock::BoomView> (state, knock::ParamIds::boomFreq, 45.0f, 50.0f, 705, 38);
+}
+
+void boomViewEnvelopeChangeAndPaint (benchmark::State& state)
+{
+    changeTickPaint<knock::BoomView> (state, knock::ParamIds::boomDecay, 90.0f, 100.0f, 705, 38);
+}
+
+void tailViewChangeAndPaint (benchmark::State& state)
+{
+    changeTickPaint<knock::TailView> (state, knock::ParamIds::roomDecay, 0.6f, 5.0f, 443, 38);
+}
+
+/** What one paint of the five drive tiles asks of their curve: 47 points each. */
+void driveTilesCurves (benchmark::State& state)
+{
+    for (auto _ : state)
+        for (int mode = 0; mode < 5; ++mode)
+            for (int j = 0; j <= 46; ++j)
+                benchmark::DoNotOptimize (
+                    knock::driveTileCurve (mode, static_cast<float> (j) / 46.0f));
+}
+
+void roomTilesCurves (benchmark::State& state)
+{
+    for (auto _ : state)
+        for (int type = 0; type < 4; ++type)
+            for (int j = 0; j <= 46; ++j)
+                benchmark::DoNotOptimize (
+                    knock::roomTileCurve (type, static_cast<float> (j) / 46.0f));
+}
+} // namespace
+
+BENCHMARK (hitShapeRecompute)->Unit (benchmark::kMicrosecond);
+BENCHMARK (hitShapeRecomputeAndPaint)->Unit (benchmark::kMicrosecond);
+BENCHMARK (eqCurveChangeAndPaint)->Unit (benchmark::kMicrosecond);
+BENCHMARK (driveWaveChangeAndPaint)->Unit (benchmark::kMicrosecond);
+BENCHMARK (boomViewWavesChangeAndPaint)->Unit (benchmark::kMicrosecond);
+BENCHMARK (boomViewEnvelopeChangeAndPaint)->Unit (benchmark::kMicrosecond);
+BENCHMARK (tailViewChangeAndPaint)->Unit (benchmark::kMicrosecond);
+BENCHMARK (driveTilesCurves)->Unit (benchmark::kMicrosecond);
+BENCHMARK (roomTilesCurves)->Unit (benchmark::kMicrosecond);
+
+namespace
+{
+/** Drums through the processor: `blocks` host blocks of 512 at 48 kHz, 192 samples a frame. */
+void playDrums (KnockProcessor& processor, knock::test::DrumSignal& drums, int blocks)
+{
+    constexpr int block = 512;
+    juce::AudioBuffer<float> buffer (processor.getTotalNumInputChannels(), block);
+    juce::MidiBuffer midi;
+    for (int n = 0; n < blocks; ++n)
+    {
+        buffer.clear();
+        drums.fill (buffer.getWritePointer (0), block);
+        buffer.copyFrom (1, 0, buffer, 0, 0, block);
+        processor.processBlock (buffer, midi);
+    }
+}
+
+/** Per iteration: `blocks` of drums (not timed), then the scope's tick, which drains the ring
+    into its history of 1400 frames, and its paint at the main view's size. */
+void scopeTickAndPaint (benchmark::State& state, int blocks)
+{
+    initialiseGui();
+    auto processor = std::make_unique<KnockProcessor>();
+    processor->prepareToPlay (48000.0, 512);
+    setParameter (*processor, knock::ParamIds::glue, 50.0f);
+    setParameter (*processor, knock::ParamIds::smash, 50.0f);
+    knock::test::DrumSignal drums (3, 48000.0);
+    knock::ScopeView scope (*processor);
+    scope.setSize (1046, 208);
+    juce::Image image (juce::Image::ARGB, 1046, 208, true);
+    playDrums (*processor, drums, 1400 * 192 / 512 + 1);
+    scope.tick();
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        playDrums (*processor, drums, blocks);
+        state.ResumeTiming();
+
+        scope.tick();
+        juce::Graphics g (image);
+        scope.paint (g);
+    }
+}
+
+/** The worst tick: a full ring (4095 frames, 16 s of audio) waiting. */
+void scopeTickFullRingAndPaint (benchmark::State& state)
+{
+    scopeTickAndPaint (state, knock::ScopeFifo::capacity * 192 / 512 + 1);
+}
+
+/** A tick as the editor's 22 ms timer sees it: about six new frames. */
+void scopeTickSteadyAndPaint (benchmark::State& state) { scopeTickAndPaint (state, 2); }
+
+/** An idle tick of the shown module panel: nothing it shows has changed, so nothing repaints. */
+void panelIdleTick (benchmark::State& state)
+{
+    initialiseGui();
+    auto processor = std::make_unique<KnockProcessor>();
+    knock::DetailPanel detail (*processor);
+    detail.setSize (1208, 330);
+    detail.selectTab (static_cast<int> (state.range (0)));
+    auto* panel = detail.panels[detail.currentTab];
+    for (int i = 0; i < 50; ++i)
+        panel->tick(); // let the meters settle
+
+    for (auto _ : state)
+        panel->tick();
+}
+} // namespace
+
+BENCHMARK (scopeTickFullRingAndPaint)->Unit (benchmark::kMillisecond)->Iterations (20);
+BENCHMARK (scopeTickSteadyAndPaint)->Unit (benchmark::kMillisecond);
+BENCHMARK (panelIdleTick)->Unit (benchmark::kMicrosecond)->DenseRange (0, 7);
+
+// The whole main view: a full repaint at two scales, and a timer tick when nothing has changed
+// (which should ask for no repaint of the view's own areas).
+namespace
+{
+/** A throwaway HOME and a processor with its editor open. */
 struct OpenEditor
 {
     OpenEditor()
     {
+        initialiseGui();
         home = juce::File::getSpecialLocation (juce::File::tempDirectory)
                    .getChildFile ("knockwell-bench-" + juce::Uuid().toString());
         home.createDirectory();
@@ -54,7 +250,6 @@ struct OpenEditor
         }
     }
 
-    juce::ScopedJuceInitialiser_GUI gui;
     juce::File home;
     std::unique_ptr<KnockProcessor> processor;
     std::unique_ptr<KnockEditor> editor;
