@@ -69,3 +69,17 @@ TEST (Toggle, PaintsBoxLedAndCaption)
                        6))
         << describe (disabled.getPixelAt (14, 20));
 }
+
+TEST (Toggle, LedMovesLeftInANarrowBox)
+{
+    KnockProcessor processor;
+    const auto colour = knock::accentColour (6);
+    knock::Toggle toggle (processor.apvts, ids::toneOn, colour, "");
+    // 24 wide: the LED starts at 10 + (4 - 8) / 2 = 8 instead of 10.
+    toggle.setSize (24, 30);
+    const auto image = knock::test::snapshotOn (toggle, Palette::panel);
+    EXPECT_TRUE (near (image.getPixelAt (9, 15), colour, 40))
+        << describe (image.getPixelAt (9, 15));
+    EXPECT_FALSE (near (image.getPixelAt (17, 15), colour, 40))
+        << describe (image.getPixelAt (17, 15));
+}
