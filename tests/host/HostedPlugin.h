@@ -1,7 +1,6 @@
 #pragma once
 
-// Loading and driving the built Knockwell.vst3 through the framework's VST3 hosting, as a host
-// would.
+// Loading and driving the built Knockwell.vst3 through the framework's VST3 hosting, as a host would.
 #include "../ExpectedLayout.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -21,8 +20,7 @@ inline juce::String pluginPath()
     return given.isNotEmpty() ? given : juce::String (KNOCKWELL_VST3_PATH);
 }
 
-inline std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double rate = 48000.0,
-                                                              int block = 512)
+inline std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double rate = 48000.0, int block = 512)
 {
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> found;
@@ -38,8 +36,7 @@ inline std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double rate = 4800
 }
 
 // VST3 hosts see numeric parameter ids, so parameters are found by their place in the layout.
-inline juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin,
-                                                     const juce::String& id)
+inline juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& id)
 {
     const auto& params = plugin.getParameters();
 
@@ -73,18 +70,16 @@ inline void prepare (juce::AudioPluginInstance& plugin, double rate, int block)
 /** The plug-in's own state, as the framework's VST3 hosting wraps it in its saved block. */
 inline std::unique_ptr<juce::XmlElement> pluginStateOf (const juce::MemoryBlock& hostState)
 {
-    const auto outer = juce::AudioProcessor::getXmlFromBinary (
-        hostState.getData(), static_cast<int> (hostState.getSize()));
+    const auto outer = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));
     if (outer == nullptr)
         return {};
 
     const auto* component = outer->getChildByName ("IComponent");
     juce::MemoryBlock inner;
-    if (component == nullptr || !inner.fromBase64Encoding (component->getAllSubText()))
+    if (component == nullptr || ! inner.fromBase64Encoding (component->getAllSubText()))
         return {};
 
-    return juce::AudioProcessor::getXmlFromBinary (inner.getData(),
-                                                   static_cast<int> (inner.getSize()));
+    return juce::AudioProcessor::getXmlFromBinary (inner.getData(), static_cast<int> (inner.getSize()));
 }
 
 // The latency the plug-in must report: 1 ms of lookahead plus two 4x oversamplers.

@@ -12,8 +12,7 @@ using knock::test::prepare;
 using knock::test::setPlain;
 
 /** Runs a stereo signal through the plug-in in host blocks; the sidechain stays silent. */
-std::vector<float>
-runThrough (juce::AudioPluginInstance& plugin, const std::vector<float>& in, int block)
+std::vector<float> runThrough (juce::AudioPluginInstance& plugin, const std::vector<float>& in, int block)
 {
     std::vector<float> out;
     juce::AudioBuffer<float> buffer (std::max (plugin.getTotalNumInputChannels(), 2), block);
@@ -71,7 +70,7 @@ TEST (Vst3Host, ShowsEveryParameterWithItsDefaultText)
 
 TEST (Vst3Host, ReportsItsLatencyAfterPrepare)
 {
-    for (const auto rate : {44100.0, 48000.0, 96000.0})
+    for (const auto rate : { 44100.0, 48000.0, 96000.0 })
     {
         SCOPED_TRACE (rate);
         auto plugin = loadPlugin (rate);
@@ -97,8 +96,7 @@ TEST (Vst3Host, BypassedOutputIsTheInputDelayedByTheLatency)
 
     for (size_t i = 0; i < out.size(); ++i)
     {
-        const auto expected =
-            i >= static_cast<size_t> (latency) ? in[i - static_cast<size_t> (latency)] : 0.0f;
+        const auto expected = i >= static_cast<size_t> (latency) ? in[i - static_cast<size_t> (latency)] : 0.0f;
         ASSERT_EQ (out[i], expected) << "sample " << i;
     }
 }
@@ -147,8 +145,7 @@ TEST (Vst3Host, StateRoundTripsIntoASecondInstance)
     for (int i = 0; i < 65; ++i)
     {
         SCOPED_TRACE (knock::test::expectedLayout[i].id);
-        EXPECT_NEAR (
-            second->getParameters()[i]->getValue(), first->getParameters()[i]->getValue(), 1.0e-6f);
+        EXPECT_NEAR (second->getParameters()[i]->getValue(), first->getParameters()[i]->getValue(), 1.0e-6f);
     }
 
     juce::MemoryBlock again;

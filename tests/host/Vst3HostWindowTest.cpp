@@ -1,33 +1,37 @@
-// The plug-in's editor in a real desktop window, opened and closed by the host.
+// The plug-in's editor in a real Windows desktop window (under Wine), opened, dragged and closed by
+// the host; the scale it was left at is kept in the user's application data folder.
 #include "HostedPlugin.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cmath>
 
 namespace
 {
 using knock::test::loadPlugin;
 using knock::test::pumpMessages;
 
-#if __has_include("../../editor/KnockEditor.h")
-constexpr bool designedEditor = true;
-#else
-constexpr bool designedEditor = false; // until then hosts get the framework's generic editor
-#endif
-
-/** The size an editor opens at: the last scale from the per-user settings file, else the largest
-    scale up to 1 that fits the primary display's user area less 40 x 80, always within 0.6 .. 1.6.
- */
-juce::Rectangle<int> openingSize (const juce::Displays::Display& display)
+juce::File settingsFile()
 {
-    const auto file = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                          .getChildFile ("Cindervale Audio")
-                          .getChildFile ("Knockwell.settings");
-    auto scale = 0.0;
-    if (const auto xml = juce::parseXML (file))
+    return juce::File (juce::SystemStats::getEnvironmentVariable ("APPDATA", {}))
+        .getChildFile ("Cindervale Audio")
+        .getChildFile ("Knockwell.settings");
+}
+
+double storedScale()
+{
+    if (const auto xml = juce::parseXML (settingsFile()))
         for (const auto* value : xml->getChildWithTagNameIterator ("VALUE"))
             if (value->getStringAttribute ("name") == "scale")
-                scale = value->getDoubleAttribute ("val");
+                return value->getDoubleAttribute ("val");
+    return 0.0;
+}
 
+/** The size an editor opens at: the stored scale, else the largest scale up to 1 that fits the
+    primary display's user area less 40 x 80; always within 0.6 .. 1.6. */
+juce::Rectangle<int> openingSize (const juce::Displays::Display& display)
+{
+    auto scale = storedScale();
     if (!(scale > 0.0))
         scale = std::min ({1.0,
                            (display.userArea.getHeight() - 80) / 820.0,
@@ -38,17 +42,18 @@ juce::Rectangle<int> openingSize (const juce::Displays::Display& display)
 }
 } // namespace
 
-TEST (Vst3HostWindow, OpensTheEditorInAWindowAtItsFirstSizeAndClosesIt)
+TEST (Vst3HostWindow, OpensAtItsFirstSizeAndKeepsTheScaleInTheProfile)
 {
     const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
-    if (display == nullptr)
-        GTEST_SKIP() << "no display (run under xvfb-run)";
+    ASSERT_NE (display, nullptr);
+    ASSERT_TRUE (settingsFile().isAChildOf (
+        juce::File (juce::SystemStats::getEnvironmentVariable ("USERPROFILE", {}))));
+    const auto expected = openingSize (*display);
 
     auto plugin = loadPlugin();
     ASSERT_NE (plugin, nullptr);
     std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
-    EXPECT_EQ (plugin->getActiveEditor(), editor.get());
 
     {
         juce::DocumentWindow window ("Knockwell", juce::Colours::black, 0);
@@ -59,12 +64,12 @@ TEST (Vst3HostWindow, OpensTheEditorInAWindowAtItsFirstSizeAndClosesIt)
 
         EXPECT_TRUE (editor->isShowing());
         ASSERT_NE (editor->getPeer(), nullptr);
-        EXPECT_GT (editor->getWidth(), 0);
-        EXPECT_GT (editor->getHeight(), 0);
-        if (designedEditor)
-        {
-            EXPECT_EQ (editor->getLocalBounds(), openingSize (*display));
-        }
+        EXPECT_EQ (editor->getLocalBounds(), expected);
+
+        // The host drags the window to 0.9 of the design size.
+        editor->setSize (1116, 738);
+        pumpMessages (300);
+        EXPECT_EQ (editor->getWidth(), 1116);
 
         window.clearContentComponent();
     }
@@ -80,4 +85,7 @@ TEST (Vst3HostWindow, OpensTheEditorInAWindowAtItsFirstSizeAndClosesIt)
     juce::MidiBuffer midi;
     plugin->processBlock (buffer, midi);
     EXPECT_TRUE (std::isfinite (buffer.getSample (0, 255)));
+
+    plugin.reset();
+    EXPECT_DOUBLE_EQ (storedScale(), double (1116.0f / 1240.0f));
 }
