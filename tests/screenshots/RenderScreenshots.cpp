@@ -20,7 +20,12 @@ struct Shot
     const char* name;
     float scale;
     std::function<void (KnockProcessor&, knock::KnockView&)> setUp;
+    // What to draw; the whole view when empty.
+    std::function<juce::Component&(knock::KnockView&)> subject = nullptr;
 };
+
+/** Drums, then module tab `index` shown, as the user would look at it. */
+std::function<void (KnockProcessor&, knock::KnockView&)> showTab (int index);
 
 void setPlain (KnockProcessor& processor, const juce::String& id, float plain)
 {
@@ -80,7 +85,33 @@ const Shot shots[] = {
          view.presetBox.setSelectedId (3, juce::sendNotificationSync); // Console Glue
          view.presetBox.setSelectedId (9001, juce::sendNotificationSync);
      }},
+    {"scope-2x",
+     2.0f,
+     playSomething,
+     [] (knock::KnockView& view) -> juce::Component& { return view.scope; }},
+    {"tab-punch", 1.0f, showTab (0)},
+    {"tab-glue", 1.0f, showTab (1)},
+    {"tab-smash", 1.0f, showTab (2)},
+    {"tab-drive", 1.0f, showTab (3)},
+    {"tab-boom", 1.0f, showTab (4)},
+    {"tab-room", 1.0f, showTab (5)},
+    {"tab-tone", 1.0f, showTab (6)},
+    {"tab-output", 1.0f, showTab (7)},
+    {"detail-2x",
+     2.0f,
+     showTab (2),
+     [] (knock::KnockView& view) -> juce::Component& { return view.detail; }},
 };
+
+std::function<void (KnockProcessor&, knock::KnockView&)> showTab (int index)
+{
+    return [index] (KnockProcessor& processor, knock::KnockView& view)
+    {
+        playSomething (processor, view);
+        view.storePanelIndex (index);
+        view.timerCallback();
+    };
+}
 
 bool writePng (const juce::Image& image, const juce::File& file)
 {
@@ -195,7 +226,9 @@ bool render (const Shot& shot, const juce::File& folder)
     auto& view = editor.view;
     shot.setUp (processor, view);
 
-    const auto image = view.createComponentSnapshot (view.getLocalBounds(), true, shot.scale);
+    auto& subject =
+        shot.subject != nullptr ? shot.subject (view) : static_cast<juce::Component&> (view);
+    const auto image = subject.createComponentSnapshot (subject.getLocalBounds(), true, shot.scale);
     return writePng (image, folder.getChildFile (juce::String (shot.name) + ".png"));
 }
 } // namespace
