@@ -5,6 +5,7 @@
 #include "plugin/StateProperties.h"
 
 #include <cmath>
+#include <functional>
 
 using knock::Palette;
 using knock::test::brightestRed;
@@ -227,6 +228,45 @@ TEST_F (KnockViewTest, StatusLinesFollowTheSwitchesAndMeters)
     EXPECT_EQ (v.clipperText(), "Clipping 1.3 dB");
     setParameter (*processor, "clipOn", 0.0f);
     EXPECT_EQ (v.clipperText(), "Clipper off");
+}
+
+TEST_F (KnockViewTest, MasterColumnRepaintsWhenItsLinesChange)
+{
+    auto& v = view();
+    auto thirdTick = [&]
+    {
+        tick();
+        while (v.tickCount % 3 != 0)
+            tick();
+    };
+    thirdTick();
+
+    RepaintRecorder recorder (v);
+    thirdTick();
+    EXPECT_FALSE (recorder.covered (v.masterArea));
+
+    struct Change
+    {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"level match", [&] { processor->engine.autoLevelGain.store (-1.0f); }},
+        {"clipping", [&] { processor->engine.clipReduction.store (2.0f); }},
+        {"sidechain", [&] { processor->engine.sidechainActive.store (true); }},
+        {"auto level off", [&] { setParameter (*processor, "autoLevel", 0.0f); }},
+    };
+    for (const auto& c : changes)
+    {
+        SCOPED_TRACE (c.name);
+        c.apply();
+        recorder.areas.clear();
+        thirdTick();
+        EXPECT_TRUE (recorder.covered (v.masterArea));
+        recorder.areas.clear();
+        thirdTick();
+        EXPECT_FALSE (recorder.covered (v.masterArea));
+    }
 }
 
 TEST_F (KnockViewTest, BypassDrawsTheVeilAndCardOverTheControls)
