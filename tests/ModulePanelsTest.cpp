@@ -5,6 +5,7 @@
 
 #include "editor/Captioned.h"
 #include "editor/PowerButton.h"
+#include "editor/SectionLed.h"
 #include "editor/panels/BoomPanel.h"
 #include "editor/panels/DetailPanel.h"
 #include "editor/panels/DrivePanel.h"
@@ -149,6 +150,8 @@ juce::String describe (juce::Component& widget)
         return "pills " + pills->choices.joinIntoString (" / ");
     if (dynamic_cast<PowerButton*> (&widget) != nullptr)
         return "power";
+    if (dynamic_cast<SectionLed*> (&widget) != nullptr)
+        return "led";
     if (dynamic_cast<SourcePills*> (&widget) != nullptr)
         return "source pills";
     if (auto* toggle = dynamic_cast<Toggle*> (&widget))
@@ -332,6 +335,8 @@ TEST_F (WholeEditor, EveryParameterIsReachableWhereItBelongs)
     auto& shownView = view();
     // An edited instance: a source pill then only sets the source, loading no starter preset.
     setParameter (*processor, "outGain", 3.0f);
+    // A card's knob shows its tab; a GATED room keeps every ROOM knob enabled when it is shown.
+    setParameter (*processor, "roomMode", 2.0f);
 
     const auto placeInView = [&shownView] (juce::Component& widget) -> juce::String
     {
@@ -339,6 +344,9 @@ TEST_F (WholeEditor, EveryParameterIsReachableWhereItBelongs)
             if (auto* panel = dynamic_cast<Panel*> (c))
                 return "tab " + juce::String (moduleNames[static_cast<size_t> (panel->index)]) +
                        " / " + placeOf (*panel, widget);
+        for (int i = 0; i < shownView.cards.size(); ++i)
+            if (shownView.cards[i]->isParentOf (&widget))
+                return "card " + juce::String (moduleNames[static_cast<size_t> (i)]);
         if (&widget == &shownView.sourcePills || &widget == &shownView.bypassButton)
             return "header";
         for (auto* master : std::initializer_list<juce::Component*> {&shownView.inKnob,
@@ -356,6 +364,7 @@ TEST_F (WholeEditor, EveryParameterIsReachableWhereItBelongs)
     for (auto* widget : findAll<juce::Component> (shownView))
     {
         if (!isBoundWidget (*widget) && dynamic_cast<PowerButton*> (widget) == nullptr &&
+            dynamic_cast<SectionLed*> (widget) == nullptr &&
             dynamic_cast<SourcePills*> (widget) == nullptr)
             continue;
         ParameterLog log (*processor);
@@ -377,6 +386,20 @@ TEST_F (WholeEditor, EveryParameterIsReachableWhereItBelongs)
     for (const auto& c : panelCases())
         for (const auto& control : c.controls)
             expected.push_back ("tab " + juce::String (c.name) + " / " + control);
+    // Each macro card: the module's main knob and its on switch.
+    if (!shownView.cards.isEmpty() && shownView.cards[0]->getNumChildComponents() > 0)
+        for (const auto* card : {"PUNCH | knob ATTACK (SOFTEN / PUNCH) | punch | punchOn",
+                                 "GLUE | knob AMOUNT (OFF / SQUEEZE) | glue | glueOn",
+                                 "SMASH | knob BLEND (OFF / SLAMMED) | smash | smashOn",
+                                 "DRIVE | knob DRIVE (CLEAN / BURNT) | drive | driveOn",
+                                 "BOOM | knob LEVEL (OFF / HUGE) | boom | boomOn",
+                                 "ROOM | knob SEND (DRY / ROOMY) | room | roomOn"})
+        {
+            const auto parts = juce::StringArray::fromTokens (card, "|", {});
+            const auto name = parts[0].trim();
+            expected.push_back ("card " + name + " | " + parts[1].trim() + " | " + parts[2].trim());
+            expected.push_back ("card " + name + " | led | " + parts[3].trim());
+        }
 
     std::sort (found.begin(), found.end());
     std::sort (expected.begin(), expected.end());
