@@ -4,8 +4,8 @@
 #include "PanelRig.h"
 
 #include "editor/Captioned.h"
+#include "editor/MacroCard.h"
 #include "editor/PowerButton.h"
-#include "editor/SectionLed.h"
 #include "editor/panels/BoomPanel.h"
 #include "editor/panels/DetailPanel.h"
 #include "editor/panels/DrivePanel.h"
@@ -150,10 +150,10 @@ juce::String describe (juce::Component& widget)
         return "pills " + pills->choices.joinIntoString (" / ");
     if (dynamic_cast<PowerButton*> (&widget) != nullptr)
         return "power";
-    if (dynamic_cast<SectionLed*> (&widget) != nullptr)
-        return "led";
     if (dynamic_cast<SourcePills*> (&widget) != nullptr)
         return "source pills";
+    if (dynamic_cast<SectionLed*> (&widget) != nullptr)
+        return "led";
     if (auto* toggle = dynamic_cast<Toggle*> (&widget))
         return "toggle " + toggle->caption;
     if (dynamic_cast<ModeTiles*> (&widget) != nullptr)
@@ -335,8 +335,6 @@ TEST_F (WholeEditor, EveryParameterIsReachableWhereItBelongs)
     auto& shownView = view();
     // An edited instance: a source pill then only sets the source, loading no starter preset.
     setParameter (*processor, "outGain", 3.0f);
-    // A card's knob shows its tab; a GATED room keeps every ROOM knob enabled when it is shown.
-    setParameter (*processor, "roomMode", 2.0f);
 
     const auto placeInView = [&shownView] (juce::Component& widget) -> juce::String
     {
@@ -344,9 +342,8 @@ TEST_F (WholeEditor, EveryParameterIsReachableWhereItBelongs)
             if (auto* panel = dynamic_cast<Panel*> (c))
                 return "tab " + juce::String (moduleNames[static_cast<size_t> (panel->index)]) +
                        " / " + placeOf (*panel, widget);
-        for (int i = 0; i < shownView.cards.size(); ++i)
-            if (shownView.cards[i]->isParentOf (&widget))
-                return "card " + juce::String (moduleNames[static_cast<size_t> (i)]);
+        if (auto* card = dynamic_cast<MacroCard*> (widget.getParentComponent()))
+            return "card " + juce::String (moduleNames[static_cast<size_t> (card->index)]);
         if (&widget == &shownView.sourcePills || &widget == &shownView.bypassButton)
             return "header";
         for (auto* master : std::initializer_list<juce::Component*> {&shownView.inKnob,
@@ -359,13 +356,22 @@ TEST_F (WholeEditor, EveryParameterIsReachableWhereItBelongs)
         return "elsewhere";
     };
 
+    // A card's knob brings up its module's tab, which can disable controls there (the gate time
+    // outside GATED): the cards are touched after the panels.
+    auto widgets = findAll<juce::Component> (shownView);
+    std::stable_partition (widgets.begin(),
+                           widgets.end(),
+                           [] (juce::Component* w) {
+                               return dynamic_cast<MacroCard*> (w->getParentComponent()) == nullptr;
+                           });
+
     std::vector<juce::String> found;
     std::set<juce::String> ids;
-    for (auto* widget : findAll<juce::Component> (shownView))
+    for (auto* widget : widgets)
     {
         if (!isBoundWidget (*widget) && dynamic_cast<PowerButton*> (widget) == nullptr &&
-            dynamic_cast<SectionLed*> (widget) == nullptr &&
-            dynamic_cast<SourcePills*> (widget) == nullptr)
+            dynamic_cast<SourcePills*> (widget) == nullptr &&
+            dynamic_cast<SectionLed*> (widget) == nullptr)
             continue;
         ParameterLog log (*processor);
         log.events = touch (*processor, *widget);
@@ -375,31 +381,20 @@ TEST_F (WholeEditor, EveryParameterIsReachableWhereItBelongs)
     }
 
     std::vector<juce::String> expected {
-        "header | power | bypass",
-        "header | source pills | source",
-        "MASTER | knob INPUT | inGain",
-        "MASTER | knob OUTPUT | outGain",
-        "MASTER | knob MIX | mix",
-        "MASTER | pills AUTO LEVEL | autoLevel",
-        "MASTER | pills CLIP | clipOn",
+        "header | power | bypass",      "header | source pills | source",
+        "MASTER | knob INPUT | inGain", "MASTER | knob OUTPUT | outGain",
+        "MASTER | knob MIX | mix",      "MASTER | pills AUTO LEVEL | autoLevel",
+        "MASTER | pills CLIP | clipOn", "card PUNCH | knob ATTACK (SOFTEN / PUNCH) | punch",
+        "card PUNCH | led | punchOn",   "card GLUE | knob AMOUNT (OFF / SQUEEZE) | glue",
+        "card GLUE | led | glueOn",     "card SMASH | knob BLEND (OFF / SLAMMED) | smash",
+        "card SMASH | led | smashOn",   "card DRIVE | knob DRIVE (CLEAN / BURNT) | drive",
+        "card DRIVE | led | driveOn",   "card BOOM | knob LEVEL (OFF / HUGE) | boom",
+        "card BOOM | led | boomOn",     "card ROOM | knob SEND (DRY / ROOMY) | room",
+        "card ROOM | led | roomOn",
     };
     for (const auto& c : panelCases())
         for (const auto& control : c.controls)
             expected.push_back ("tab " + juce::String (c.name) + " / " + control);
-    // Each macro card: the module's main knob and its on switch.
-    if (!shownView.cards.isEmpty() && shownView.cards[0]->getNumChildComponents() > 0)
-        for (const auto* card : {"PUNCH | knob ATTACK (SOFTEN / PUNCH) | punch | punchOn",
-                                 "GLUE | knob AMOUNT (OFF / SQUEEZE) | glue | glueOn",
-                                 "SMASH | knob BLEND (OFF / SLAMMED) | smash | smashOn",
-                                 "DRIVE | knob DRIVE (CLEAN / BURNT) | drive | driveOn",
-                                 "BOOM | knob LEVEL (OFF / HUGE) | boom | boomOn",
-                                 "ROOM | knob SEND (DRY / ROOMY) | room | roomOn"})
-        {
-            const auto parts = juce::StringArray::fromTokens (card, "|", {});
-            const auto name = parts[0].trim();
-            expected.push_back ("card " + name + " | " + parts[1].trim() + " | " + parts[2].trim());
-            expected.push_back ("card " + name + " | led | " + parts[3].trim());
-        }
 
     std::sort (found.begin(), found.end());
     std::sort (expected.begin(), expected.end());
