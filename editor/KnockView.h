@@ -2,6 +2,7 @@
 
 #include "editor/ArrowButton.h"
 #include "editor/Knob.h"
+#include "editor/MacroCard.h"
 #include "editor/Pills.h"
 #include "editor/PowerButton.h"
 #include "editor/PresetFilesDiffer.h"
@@ -73,7 +74,7 @@ public:
     juce::Array<juce::File> userPresetFiles;
     std::unique_ptr<juce::ButtonParameterAttachment> bypassAttachment;
     ScopeView scope;
-    juce::OwnedArray<juce::Component> cards;
+    juce::OwnedArray<MacroCard> cards;
     DetailPanel detail {processor};
     juce::Rectangle<int> masterArea;
     juce::Rectangle<int> meterArea;
@@ -106,6 +107,7 @@ private:
     // What the level meters and MASTER column showed when last repainted.
     float shownInDb = -60.0f;
     float shownOutDb = -60.0f;
+    juce::String shownStatus;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KnockView)
 };
