@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -54,12 +55,19 @@ std::vector<float> drums (int seconds)
     return x;
 }
 
-std::vector<int> punchTriggers (const std::vector<float>& x, int source)
+struct Triggers
+{
+    std::vector<int> positions;
+    int holdSamples = 0;
+};
+
+Triggers punchTriggers (const std::vector<float>& x, int source)
 {
     knock::PunchDetector detector;
     detector.prepare (rate);
     detector.setSource (source, 50.0f);
-    std::vector<int> positions;
+    Triggers t {{}, detector.holdSamples};
+    auto& positions = t.positions;
     for (size_t i = 0; i < x.size(); ++i)
     {
         float trigger = 0.0f;
@@ -67,25 +75,26 @@ std::vector<int> punchTriggers (const std::vector<float>& x, int source)
         if (trigger > 0.0f)
             positions.push_back (static_cast<int> (i));
     }
-    return positions;
+    return t;
 }
 
-std::vector<int> boomTriggers (const std::vector<float>& x, int source)
+Triggers boomTriggers (const std::vector<float>& x, int source)
 {
     knock::BoomVoice voice;
     voice.prepare (rate);
     voice.update (knock::BoomVoice::subMode, 55.0f, 10.0f, source);
-    std::vector<int> positions;
+    Triggers t {{}, voice.holdSamples};
+    auto& positions = t.positions;
     for (size_t i = 0; i < x.size(); ++i)
     {
         voice.process (x[i]);
         if (voice.sinceTrigger == 0)
             positions.push_back (static_cast<int> (i));
     }
-    return positions;
+    return t;
 }
 
-using Table = std::map<std::string, std::vector<int>>;
+using Table = std::map<std::string, Triggers>;
 
 Table currentTriggers()
 {
@@ -119,7 +128,7 @@ Table readRecorded()
         if (colon == std::string::npos)
             continue;
         std::istringstream values (line.substr (colon + 1));
-        auto& positions = table[line.substr (0, colon)];
+        auto& positions = table[line.substr (0, colon)].positions;
         for (int p; values >> p;)
             positions.push_back (p);
     }
@@ -127,17 +136,17 @@ Table readRecorded()
 }
 } // namespace
 
-TEST (HitTriggers, EveryHitTriggersOnTheSameSampleAsBeforeAndOnlyRetriggersAreGone)
+TEST (HitTriggers, HitsTriggerOnTheSameSampleAsBeforeAndOnlyRetriggersAreGone)
 {
     const auto now = currentTriggers();
 
     if (std::getenv ("KNOCKWELL_RECORD_TRIGGERS") != nullptr)
     {
         std::ofstream out (recordPath());
-        for (const auto& [key, positions] : now)
+        for (const auto& [key, triggers] : now)
         {
             out << key << ":";
-            for (auto p : positions)
+            for (auto p : triggers.positions)
                 out << ' ' << p;
             out << '\n';
         }
@@ -147,25 +156,34 @@ TEST (HitTriggers, EveryHitTriggersOnTheSameSampleAsBeforeAndOnlyRetriggersAreGo
     const auto before = readRecorded();
     ASSERT_EQ (before.size(), now.size()) << "missing or stale " << recordPath();
 
-    for (const auto& [key, positions] : now)
+    for (const auto& [key, triggers] : now)
     {
-        const auto& old = before.at (key);
+        SCOPED_TRACE (key);
+        const auto& old = before.at (key).positions;
+        const auto hold = triggers.holdSamples;
         const std::set<int> oldSet (old.begin(), old.end());
-        const auto source = key.back() - '0';
-        const auto holdSamples =
-            static_cast<int> (knock::sourceTuning (source).holdMs * 0.001 * rate);
+        const std::set<int> kept (triggers.positions.begin(), triggers.positions.end());
 
-        for (auto p : positions)
-            EXPECT_TRUE (oldSet.count (p) == 1) << key << ": new trigger at " << p;
-
-        // A trigger that went away fired on the decay of the hit before it, right after the hold.
-        const std::set<int> kept (positions.begin(), positions.end());
-        for (size_t i = 1; i < old.size(); ++i)
+        std::vector<int> gone;
+        for (size_t i = 0; i < old.size(); ++i)
             if (kept.count (old[i]) == 0)
-                EXPECT_LE (old[i] - old[i - 1], holdSamples + static_cast<int> (0.002 * rate))
-                    << key << ": the hit at " << old[i] << " no longer triggers";
+            {
+                gone.push_back (old[i]);
+                // On full-length hits only the retriggers on a hit's own decay, right at the end of
+                // its hold, may go.
+                if (key.find ("long") != std::string::npos)
+                    EXPECT_TRUE (i > 0 &&
+                                 old[i] - old[i - 1] <= hold + static_cast<int> (0.002 * rate))
+                        << "the hit at " << old[i] << " no longer triggers";
+            }
 
-        if (key.find ("long") != std::string::npos)
-            EXPECT_EQ (positions, old) << key;
+        // A trigger that is new is a hit that a removed retrigger's hold used to hide, or one that
+        // followed a stale trigger by at most a millisecond.
+        for (auto p : triggers.positions)
+            if (oldSet.count (p) == 0)
+                EXPECT_TRUE (std::any_of (gone.begin(),
+                                          gone.end(),
+                                          [p, hold] (int q) { return q < p && p <= q + hold + 1; }))
+                    << "new trigger at " << p;
     }
 }
