@@ -1,3 +1,4 @@
+#include "bench/EngineSettings.h"
 #include "dsp/Engine.h"
 
 #include <benchmark/benchmark.h>
@@ -11,22 +12,6 @@
 namespace
 {
 constexpr double sampleRate = 48000.0;
-
-/** PUNCH, every TONE band, DUCK with a sidechain playing, and AUTO LEVEL all doing something. */
-knock::EngineParams engagedParams()
-{
-    knock::EngineParams p;
-    p.punch = 60.0f;
-    p.sustain = -30.0f;
-    p.lowCut = 40.0f;
-    p.lowGain = 3.0f;
-    p.midGain = -2.5f;
-    p.highGain = 4.0f;
-    p.highCut = 16000.0f;
-    p.duck = 50.0f;
-    p.autoLevel = true;
-    return p;
-}
 
 void runEngine (benchmark::State& state, const knock::EngineParams& params, bool withSidechain)
 {
@@ -67,131 +52,10 @@ void runEngine (benchmark::State& state, const knock::EngineParams& params, bool
 }
 
 void engineDefaults (benchmark::State& state) { runEngine (state, knock::EngineParams {}, false); }
-void engineEngaged (benchmark::State& state) { runEngine (state, engagedParams(), true); }
-
-/** One module at work on top of the defaults (the clipper stays on, as by default). */
-struct Module
+void engineEngaged (benchmark::State& state)
 {
-    const char* name;
-    void (*apply) (knock::EngineParams&);
-};
-
-void everyModule (knock::EngineParams& p)
-{
-    p = engagedParams();
-    p.drive = 24.0f;
-    p.boom = 50.0f;
-    p.boomMode = 1;
-    p.room = 40.0f;
-    p.glue = 50.0f;
-    p.smash = 50.0f;
-    p.clipPush = 6.0f;
+    runEngine (state, knock::bench::engagedParams(), true);
 }
-
-const Module modules[] = {
-    {"driveTape",
-     [] (knock::EngineParams& p)
-     {
-         p.drive = 24.0f;
-         p.driveMode = 0;
-     }},
-    {"driveTube",
-     [] (knock::EngineParams& p)
-     {
-         p.drive = 24.0f;
-         p.driveMode = 1;
-     }},
-    {"driveCrunch",
-     [] (knock::EngineParams& p)
-     {
-         p.drive = 24.0f;
-         p.driveMode = 2;
-     }},
-    {"driveFuzz",
-     [] (knock::EngineParams& p)
-     {
-         p.drive = 24.0f;
-         p.driveMode = 3;
-     }},
-    {"driveFold",
-     [] (knock::EngineParams& p)
-     {
-         p.drive = 24.0f;
-         p.driveMode = 4;
-     }},
-    {"driveTiltDamp",
-     [] (knock::EngineParams& p)
-     {
-         p.drive = 24.0f;
-         p.driveTone = 40.0f;
-         p.driveDamp = 8000.0f;
-     }},
-    {"boomSub",
-     [] (knock::EngineParams& p)
-     {
-         p.boom = 50.0f;
-         p.boomMode = 1;
-     }},
-    {"boomResonate",
-     [] (knock::EngineParams& p)
-     {
-         p.boom = 50.0f;
-         p.boomMode = 0;
-     }},
-    {"roomRoom",
-     [] (knock::EngineParams& p)
-     {
-         p.room = 40.0f;
-         p.roomMode = 0;
-     }},
-    {"roomStudio",
-     [] (knock::EngineParams& p)
-     {
-         p.room = 40.0f;
-         p.roomMode = 1;
-     }},
-    {"roomGated",
-     [] (knock::EngineParams& p)
-     {
-         p.room = 40.0f;
-         p.roomMode = 2;
-     }},
-    {"roomReverse",
-     [] (knock::EngineParams& p)
-     {
-         p.room = 40.0f;
-         p.roomMode = 3;
-     }},
-    {"glue", [] (knock::EngineParams& p) { p.glue = 50.0f; }},
-    {"smash", [] (knock::EngineParams& p) { p.smash = 50.0f; }},
-    {"clipPush6", [] (knock::EngineParams& p) { p.clipPush = 6.0f; }},
-    {"clipOff", [] (knock::EngineParams& p) { p.clipOn = false; }},
-    {"tone",
-     [] (knock::EngineParams& p)
-     {
-         p.lowCut = 40.0f;
-         p.lowGain = 3.0f;
-         p.midGain = -2.5f;
-         p.highGain = 4.0f;
-         p.highCut = 16000.0f;
-     }},
-    {"punch",
-     [] (knock::EngineParams& p)
-     {
-         p.punch = 60.0f;
-         p.sustain = -30.0f;
-     }},
-    {"duckWithSidechain", [] (knock::EngineParams& p) { p.duck = 50.0f; }},
-    {"everyModuleTape", [] (knock::EngineParams& p) { everyModule (p); }},
-    {"everyModuleFoldReverse",
-     [] (knock::EngineParams& p)
-     {
-         everyModule (p);
-         p.driveMode = 4;
-         p.roomMode = 3;
-         p.boomMode = 0;
-     }},
-};
 
 /** Drums: a kick every 250 ms over quiet noise, one second long, played round in blocks. */
 std::vector<float> drums (int length, unsigned seed)
@@ -273,9 +137,11 @@ void runSetting (benchmark::State& state,
 
 [[maybe_unused]] const auto registered = []
 {
-    for (const auto& m : modules)
-        benchmark::RegisterBenchmark (
-            (std::string ("setting/") + m.name).c_str(), runSetting, m.apply, -1.0, true);
+    // The defaults and the engaged setting have their own runs below, on noise.
+    for (const auto& m : knock::bench::settings)
+        if (std::string (m.name) != "defaults" && std::string (m.name) != "engaged")
+            benchmark::RegisterBenchmark (
+                (std::string ("setting/") + m.name).c_str(), runSetting, m.apply, -1.0, true);
 
     // Right after the drums, and after 20 s of silence, when the tails are far down.
     for (const auto quiet : {0.0, 20.0})
@@ -285,7 +151,7 @@ void runSetting (benchmark::State& state,
                                            (flush ? "" : "/noFlushToZero"))
                                               .c_str(),
                                           runSetting,
-                                          modules[19].apply,
+                                          knock::bench::settingNamed ("everyModuleTape").apply,
                                           quiet,
                                           flush);
     return true;

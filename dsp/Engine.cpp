@@ -32,15 +32,6 @@ constexpr double levelFilterHz = 90.0;
 constexpr double dcBlockerHz = 8.0;
 constexpr double keyFilterQ = 0.707;
 
-std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler (int maxBlock)
-{
-    // 4x in two half-band equiripple stages, fractional latency allowed.
-    auto oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
-        2, 2, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, false, false);
-    oversampler->initProcessing (static_cast<size_t> (maxBlock));
-    return oversampler;
-}
-
 float dbToGain (float db) noexcept { return std::pow (10.0f, db * 0.05f); }
 
 float gainToDb (float gain) noexcept { return 20.0f * std::log10 (std::max (gain, 1.0e-7f)); }
@@ -146,11 +137,12 @@ void Engine::prepare (double newSampleRate, int maxBlockSize)
     for (auto* trace : {&triggerTrace, &glueTrace, &smashTrace, &clipTrace})
         trace->assign (static_cast<size_t> (maxBlock), 0.0f);
 
-    driveOversampler = makeOversampler (maxBlock);
-    clipOversampler = makeOversampler (maxBlock);
+    driveOversampler.prepare (maxBlock);
+    clipOversampler.prepare (maxBlock);
+    prepared = true;
 
-    driveLatency = juce::roundToInt (driveOversampler->getLatencyInSamples());
-    clipLatency = juce::roundToInt (clipOversampler->getLatencyInSamples());
+    driveLatency = juce::roundToInt (driveOversampler.getLatencyInSamples());
+    clipLatency = juce::roundToInt (clipOversampler.getLatencyInSamples());
     lookahead = juce::roundToInt (sampleRate * 0.001);
     latencySamples = lookahead + driveLatency + clipLatency;
 
@@ -210,10 +202,8 @@ void Engine::reset() noexcept
 {
     punchDetector.reset();
 
-    if (driveOversampler != nullptr)
-        driveOversampler->reset();
-    if (clipOversampler != nullptr)
-        clipOversampler->reset();
+    driveOversampler.reset();
+    clipOversampler.reset();
 
     for (auto* pair : {&driveDryDelay, &mainDryDelay, &clipDryDelay, &lookaheadDelay})
         for (auto& line : *pair)
@@ -314,7 +304,7 @@ void Engine::process (const EngineParams& params,
                       int numSamples) noexcept
 {
     if (numSamples < 1 || io == nullptr || numChannels < 1 || io[0] == nullptr ||
-        driveOversampler == nullptr)
+        !prepared)
         return;
 
     if (numSamples > maxBlock)
@@ -757,7 +747,7 @@ void Engine::processDrive (const EngineParams& params, int numSamples) noexcept
     if (!driveRunning)
     {
         // Starting from silence keeps stale filter memory out of the fade-in.
-        driveOversampler->reset();
+        driveOversampler.reset();
         for (auto* pair : {&driveTiltLow, &driveTiltHigh, &driveDampFilter})
             clearStates (*pair);
         for (auto& blocker : dcBlocker)
@@ -765,9 +755,8 @@ void Engine::processDrive (const EngineParams& params, int numSamples) noexcept
         driveRunning = true;
     }
 
-    juce::dsp::AudioBlock<float> block (wet.getArrayOfWritePointers(), 2, static_cast<size_t> (n));
-    auto up = driveOversampler->processSamplesUp (block);
-    const auto upCount = static_cast<int> (up.getNumSamples());
+    driveOversampler.processUp (wet.getArrayOfReadPointers(), n);
+    const auto upCount = HalfBandOversampler::factor * n;
 
     const auto mode = params.driveMode;
     const auto preTarget = dbToGain (params.drive) * drivePreGainAt (mode);
@@ -786,7 +775,7 @@ void Engine::processDrive (const EngineParams& params, int numSamples) noexcept
     {
         drivePreGain.value = preStart;
         driveMakeup.value = makeupStart;
-        shape (up.getChannelPointer (c),
+        shape (driveOversampler.channel (static_cast<int> (c)),
                upCount,
                tiltOn,
                dampOn,
@@ -799,7 +788,7 @@ void Engine::processDrive (const EngineParams& params, int numSamples) noexcept
                trimTarget);
     }
 
-    driveOversampler->processSamplesDown (block);
+    driveOversampler.processDown (wet.getArrayOfWritePointers(), n);
 
     const auto fadeStart = driveMixFade.value;
 
@@ -851,13 +840,12 @@ void Engine::processClip (const EngineParams& params, int numSamples) noexcept
 
     if (!clipRunning)
     {
-        clipOversampler->reset();
+        clipOversampler.reset();
         clipRunning = true;
     }
 
-    juce::dsp::AudioBlock<float> block (wet.getArrayOfWritePointers(), 2, static_cast<size_t> (n));
-    auto up = clipOversampler->processSamplesUp (block);
-    const auto upCount = static_cast<int> (up.getNumSamples());
+    clipOversampler.processUp (wet.getArrayOfReadPointers(), n);
+    const auto upCount = HalfBandOversampler::factor * n;
 
     const auto pushTarget = dbToGain (params.clipPush);
     const auto ceilingTarget = dbToGain (params.clipCeiling);
@@ -869,7 +857,7 @@ void Engine::processClip (const EngineParams& params, int numSamples) noexcept
 
     for (size_t c = 0; c < 2; ++c)
     {
-        auto* samples = up.getChannelPointer (c);
+        auto* samples = clipOversampler.channel (static_cast<int> (c));
         clipPushSmoother.value = pushStart;
         clipCeilingSmoother.value = ceilingStart;
 
@@ -892,7 +880,7 @@ void Engine::processClip (const EngineParams& params, int numSamples) noexcept
         }
     }
 
-    clipOversampler->processSamplesDown (block);
+    clipOversampler.processDown (wet.getArrayOfWritePointers(), n);
 
     // With auto level on, pushing harder does not make the output louder.
     const auto compensation =

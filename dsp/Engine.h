@@ -4,6 +4,7 @@
 #include "dsp/BoomVoice.h"
 #include "dsp/Compressor.h"
 #include "dsp/EngineParams.h"
+#include "dsp/HalfBandOversampler.h"
 #include "dsp/LatencyDelay.h"
 #include "dsp/OnePole.h"
 #include "dsp/PunchDetector.h"
@@ -87,7 +88,8 @@ private:
 
     PunchDetector punchDetector;
 
-    std::unique_ptr<juce::dsp::Oversampling<float>> driveOversampler, clipOversampler;
+    HalfBandOversampler driveOversampler, clipOversampler;
+    bool prepared = false;
     std::array<LatencyDelay, 2> driveDryDelay, mainDryDelay, clipDryDelay, lookaheadDelay;
 
     std::array<Biquad, 2> driveTiltLow, driveTiltHigh, driveDampFilter;

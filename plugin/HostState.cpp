@@ -1,5 +1,6 @@
 #include "plugin/KnockProcessor.h"
 
+#include "plugin/FactoryPresets.h"
 #include "plugin/ShallowXml.h"
 #include "plugin/StateProperties.h"
 
@@ -64,6 +65,19 @@ void keepCurrentForNonFiniteValues (juce::ValueTree& tree,
             tree.removeChild (i, nullptr);
     }
 }
+
+/** The stored factory preset index, or -1 when it names no entry of the table: a damaged or
+    foreign state must not make every reader of the index check the table's bounds. */
+int storedPresetIndex (const juce::var& stored)
+{
+    const auto numPresets = static_cast<double> (knock::getFactoryPresets().size());
+    const auto index = static_cast<double> (stored);
+
+    if (! std::isfinite (index) || index < 0.0 || index >= numPresets)
+        return -1;
+
+    return static_cast<int> (index);
+}
 } // namespace
 
 void KnockProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -88,7 +102,7 @@ void KnockProcessor::setStateInformation (const void* data, int sizeInBytes)
     }
 
     currentPreset.exchange (
-        static_cast<int> (apvts.state.getProperty (knock::StateProperties::preset, -1)));
+        storedPresetIndex (apvts.state.getProperty (knock::StateProperties::preset, -1)));
     currentUserPreset =
         apvts.state.getProperty (knock::StateProperties::userPreset, juce::String()).toString();
     rememberedValues.clear();

@@ -1,5 +1,6 @@
 #include "plugin/KnockProcessor.h"
 
+#include "editor/KnockEditor.h"
 #include "plugin/ParamIds.h"
 #include "plugin/ParameterLayout.h"
 #include "plugin/StateProperties.h"
@@ -169,7 +170,7 @@ juce::AudioProcessorParameter* KnockProcessor::getBypassParameter() const { retu
 
 juce::AudioProcessorEditor* KnockProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new KnockEditor (*this);
 }
 
 bool KnockProcessor::hasEditor() const { return true; }

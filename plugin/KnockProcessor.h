@@ -61,6 +61,10 @@ public:
     /** Documents/Knockwell/Presets, where presets are saved. */
     static juce::File userPresetFolder();
 
+    /** False for a name that gives no file name once trimmed and cleared of the characters file
+        names cannot hold (blank, or only such characters). */
+    static bool isUsablePresetName (const juce::String& name);
+
     /** The file a preset of that name is saved to, whether or not it exists. */
     static juce::File userPresetFile (const juce::String& name);
 

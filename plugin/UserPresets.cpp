@@ -95,6 +95,11 @@ juce::File KnockProcessor::userPresetFolder()
     return documentsFolder().getChildFile ("Knockwell").getChildFile ("Presets");
 }
 
+bool KnockProcessor::isUsablePresetName (const juce::String& name)
+{
+    return legalFileName (name).isNotEmpty();
+}
+
 juce::File KnockProcessor::userPresetFile (const juce::String& name)
 {
     return childOf (userPresetFolder(), legalFileName (name) + presetExtension);
@@ -147,7 +152,7 @@ bool KnockProcessor::saveUserPreset (const juce::String& name)
     const auto trimmed = name.trim();
 
     // A name made only of characters that file names cannot hold would give a nameless file.
-    if (trimmed.isEmpty() || legalFileName (trimmed).isEmpty())
+    if (!isUsablePresetName (trimmed))
         return false;
 
     const auto file = userPresetFile (trimmed);

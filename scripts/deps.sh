@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing; runs apt-get update at most once.
-# Usage: scripts/deps.sh build|test
+# Usage: scripts/deps.sh build|test|windows
 set -euo pipefail
 
 build_packages=(
@@ -16,10 +16,19 @@ test_packages=(
     xvfb xauth fontconfig-config fonts-dejavu-core
 )
 
+# The Windows cross-build; its tests run the Windows programs under Wine on a virtual display.
+windows_packages=(
+    mingw-w64 libz-mingw-w64-dev dpkg-dev
+)
+windows_test_packages=(
+    wine64 wine xvfb xauth
+)
+
 packages=("${build_packages[@]}")
-if [ "${1:-build}" = "test" ]; then
-    packages+=("${test_packages[@]}")
-fi
+case "${1:-build}" in
+    test) packages+=("${test_packages[@]}" "${windows_packages[@]}" "${windows_test_packages[@]}") ;;
+    windows) packages+=("${windows_packages[@]}") ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -228,6 +228,32 @@ TEST (HostState, RestoreWithoutPresetPropertiesShowsNoPreset)
     EXPECT_NEAR (knock::test::plainValue (processor, "punch"), 12.0f, 1.0e-4f);
 }
 
+TEST (HostState, RestoredPresetIndexOutsideTheTableMeansNoPreset)
+{
+    struct Case
+    {
+        const char* stored;
+        int expected;
+    };
+
+    const Case cases[] = {
+        { "0", 0 },   { "5", 5 },   { "33", 33 },   { "34", -1 },   { "99", -1 },
+        { "-7", -1 }, { "2147483648", -1 }, { "99999999999999999999999", -1 },
+        { "1e400", -1 }, { "nan", -1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.stored);
+        KnockProcessor processor;
+        restore (processor,
+                 wrap (juce::String (R"(<?xml version="1.0" encoding="UTF-8"?><Knock preset=")")
+                       + c.stored + R"("><PARAM id="punch" value="12.0"/></Knock>)"));
+
+        EXPECT_EQ (processor.currentPreset.load(), c.expected);
+    }
+}
+
 TEST (HostState, InvalidBlocksLeaveTheParametersButRereadTheProperties)
 {
     KnockProcessor reference;

@@ -1,0 +1,325 @@
+#include "editor/panels/ScopeView.h"
+
+#include "editor/Fonts.h"
+#include "editor/Palette.h"
+#include "editor/panels/Live.h"
+#include "editor/panels/ParameterReads.h"
+#include "plugin/ChoiceNames.h"
+
+#include <cmath>
+
+namespace knock
+{
+namespace
+{
+constexpr float plotLeft = 12.0f;
+constexpr float plotTop = 28.0f;
+
+float reductionOf (const ScopeFrame& f, bool smash) noexcept
+{
+    return finiteOrZero (smash ? f.smashReduction : f.glueReduction);
+}
+} // namespace
+
+ScopeView::ScopeView (KnockProcessor& owner)
+    : processor (owner)
+    , history (static_cast<size_t> (historySize))
+    , readBuffer (static_cast<size_t> (readSize))
+{
+    setInterceptsMouseClicks (false, false);
+}
+
+ScopeView::~ScopeView() = default;
+
+void ScopeView::tick()
+{
+    for (;;)
+    {
+        const auto n = processor.engine.readScopeFrames (readBuffer.data(), readSize);
+        for (int i = 0; i < n; ++i)
+        {
+            history[static_cast<size_t> (writeIndex)] = readBuffer[static_cast<size_t> (i)];
+            writeIndex = (writeIndex + 1) % historySize;
+            count = std::min (count + 1, historySize);
+        }
+        if (n != readSize)
+            break;
+    }
+
+    // A held readout keeps a NaN for good, so a broken meter counts as no reduction.
+    glueHold = std::max (glueHold * 0.9f, finiteOrZero (processor.engine.glueReduction.load()));
+    smashHold = std::max (smashHold * 0.9f, finiteOrZero (processor.engine.smashReduction.load()));
+    repaint();
+}
+
+int ScopeView::ringIndex (int i, int n) const noexcept
+{
+    return (writeIndex + i - n + 2 * historySize) % historySize;
+}
+
+float ScopeView::levelToY (float a, float b) noexcept
+{
+    const auto m = std::max (std::abs (finiteOrZero (a)), std::abs (finiteOrZero (b)));
+    const auto v = 20.0f * std::log10 (std::max (m, 1.0e-7f)) / 42.0f + 1.0f;
+    return juce::jlimit (0.0f, 1.0f, v);
+}
+
+ScopeView::Plot ScopeView::plot() const noexcept
+{
+    const auto w = static_cast<float> (getWidth());
+    const auto h = static_cast<float> (getHeight());
+
+    Plot p;
+    p.width = std::max (0.0f, w - 24.0f);
+    p.height = std::max (0.0f, std::max (0.0f, h - 20.0f) + 10.0f - plotTop);
+    p.half = p.height * 0.5f;
+    p.frames = std::min (static_cast<int> (p.width), count);
+    p.x0 = plotLeft + p.width - static_cast<float> (p.frames);
+    p.base = plotTop + 0.62f * p.height;
+    // A plot too short for an envelope draws none rather than an inverted one.
+    p.amp = std::max (0.0f, std::min (plotTop + p.height - p.base, p.base - plotTop) - 4.0f);
+    return p;
+}
+
+const ScopeFrame& ScopeView::frame (const Plot& p, int i) const noexcept
+{
+    return history[static_cast<size_t> (ringIndex (i, p.frames))];
+}
+
+juce::Path ScopeView::envelopePath (const Plot& p, bool output) const
+{
+    juce::Path path;
+    if (p.frames < 2 || p.amp <= 0.0f)
+        return path;
+
+    std::vector<float> heights (static_cast<size_t> (p.frames));
+    for (int i = 0; i < p.frames; ++i)
+    {
+        const auto& f = frame (p, i);
+        heights[static_cast<size_t> (i)] =
+            (output ? levelToY (f.outMin, f.outMax) : levelToY (f.inMin, f.inMax)) * p.amp;
+    }
+
+    path.preallocateSpace (3 * 2 * p.frames + 8);
+    path.startNewSubPath (p.x0, p.base - heights[0]);
+    for (int i = 1; i < p.frames; ++i)
+        path.lineTo (p.x0 + static_cast<float> (i), p.base - heights[static_cast<size_t> (i)]);
+    for (int i = p.frames - 1; i >= 0; --i)
+        path.lineTo (p.x0 + static_cast<float> (i), p.base + heights[static_cast<size_t> (i)]);
+    path.closeSubPath();
+    return path;
+}
+
+juce::Path ScopeView::reductionTrace (const Plot& p, bool smash) const
+{
+    juce::Path path;
+    if (p.frames < 2)
+        return path;
+
+    bool visible = false;
+    for (int i = 0; i < p.frames && !visible; ++i)
+        visible = reductionOf (frame (p, i), smash) > 0.05f;
+    if (!visible)
+        return path;
+
+    path.preallocateSpace (3 * p.frames + 8);
+    for (int i = 0; i < p.frames; ++i)
+    {
+        const auto y =
+            plotTop + juce::jlimit (0.0f, 1.0f, reductionOf (frame (p, i), smash) / 24.0f) * p.half;
+        const auto x = p.x0 + static_cast<float> (i);
+        if (i == 0)
+            path.startNewSubPath (x, y);
+        else
+            path.lineTo (x, y);
+    }
+    return path;
+}
+
+void ScopeView::paint (juce::Graphics& g)
+{
+    g.setColour (Palette::panel);
+    g.fillRoundedRectangle (getLocalBounds().toFloat(), 10.0f);
+
+    const auto p = plot();
+    paintGrid (g, p);
+
+    if (p.frames < 2)
+    {
+        g.setColour (Palette::textDim);
+        g.setFont (makeFont (12.0f));
+        g.drawText ("Play some drums through Knockwell",
+                    juce::Rectangle<float> (plotLeft, plotTop, p.width, p.height),
+                    juce::Justification::centred,
+                    true);
+    }
+    else
+    {
+        const juce::PathStrokeType thin (
+            1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+
+        const auto input = envelopePath (p, false);
+        if (!input.isEmpty())
+        {
+            g.setColour (Palette::trace.withAlpha (0.16f));
+            g.fillPath (input);
+            g.setColour (Palette::trace.withAlpha (0.5f));
+            g.strokePath (input, thin);
+        }
+
+        const auto output = envelopePath (p, true);
+        if (!output.isEmpty())
+        {
+            g.setGradientFill (juce::ColourGradient (Palette::gold.withAlpha (0.65f),
+                                                     0.0f,
+                                                     p.base - p.amp,
+                                                     Palette::orange.withAlpha (0.35f),
+                                                     0.0f,
+                                                     p.base,
+                                                     true));
+            g.fillPath (output);
+            g.setColour (Palette::gold.withAlpha (0.9f));
+            g.strokePath (output,
+                          juce::PathStrokeType (
+                              1.2f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+        }
+
+        const auto glue = reductionTrace (p, false);
+        if (!glue.isEmpty())
+        {
+            auto area = glue;
+            area.lineTo (p.x0 + static_cast<float> (p.frames - 1), plotTop);
+            area.lineTo (p.x0, plotTop);
+            area.closeSubPath();
+            g.setColour (accentColour (1).withAlpha (0.18f));
+            g.fillPath (area);
+            g.setColour (accentColour (1));
+            g.strokePath (glue, juce::PathStrokeType (1.6f));
+        }
+
+        const auto smash = reductionTrace (p, true);
+        if (!smash.isEmpty())
+        {
+            g.setColour (accentColour (2).withAlpha (0.85f));
+            g.strokePath (smash, juce::PathStrokeType (1.3f));
+        }
+
+        paintMarks (g, p);
+    }
+
+    paintLegend (g);
+}
+
+void ScopeView::paintGrid (juce::Graphics& g, const Plot& p) const
+{
+    g.setFont (makeFont (9.0f, true));
+    for (const int d : {6, 12, 18})
+    {
+        const auto y = plotTop + static_cast<float> (d) * p.half / 24.0f;
+        g.setColour (Palette::track.withAlpha (0.5f));
+        g.fillRect (juce::Rectangle<float> (plotLeft, std::floor (y), p.width, 1.0f));
+        g.setColour (Palette::textDim.withAlpha (0.6f));
+        g.drawText ("-" + juce::String (d),
+                    juce::Rectangle<float> (14.0f, y - 11.0f, 30.0f, 10.0f),
+                    juce::Justification::centredLeft,
+                    true);
+    }
+
+    g.setColour (Palette::track);
+    g.fillRect (juce::Rectangle<float> (plotLeft, std::floor (p.base), p.width, 1.0f));
+}
+
+void ScopeView::paintMarks (juce::Graphics& g, const Plot& p) const
+{
+    const auto bottom = plotTop + p.height;
+    const auto hitColour = accentColour (0).withAlpha (static_cast<juce::uint8> (230));
+
+    for (int i = 0; i < p.frames; ++i)
+    {
+        const auto& f = frame (p, i);
+        const auto x = p.x0 + static_cast<float> (i);
+
+        const auto strength = finiteOrZero (f.trigger);
+        if (strength > 0.0f)
+        {
+            juce::Path triangle;
+            triangle.addTriangle (x,
+                                  bottom - (juce::jlimit (0.0f, 1.0f, strength) * 7.0f + 5.0f),
+                                  x + 3.5f,
+                                  bottom,
+                                  x - 3.5f,
+                                  bottom);
+            g.setColour (hitColour);
+            g.fillPath (triangle);
+        }
+
+        const auto clipDb = finiteOrZero (f.clipReduction);
+        if (clipDb > 0.1f)
+        {
+            g.setColour (Palette::red.withAlpha (juce::jlimit (0.35f, 1.0f, clipDb / 3.0f)));
+            g.fillRect (juce::Rectangle<float> (
+                x - 0.5f, 6.0f, 1.5f, std::min (2.0f * clipDb, 8.0f) + 4.0f));
+        }
+    }
+}
+
+void ScopeView::paintLegend (juce::Graphics& g) const
+{
+    const auto w = static_cast<float> (getWidth());
+    const auto h = static_cast<float> (getHeight());
+    auto row = juce::Rectangle<float> (
+        14.0f, 6.0f, std::max (0.0f, w - 28.0f), std::min (18.0f, std::max (0.0f, h - 12.0f)));
+
+    g.setFont (makeFont (9.5f, true));
+    for (const auto& [text, colour] : legendItems())
+    {
+        const auto swatch = row.removeFromLeft (std::min (10.0f, row.getWidth()));
+        if (!swatch.isEmpty())
+        {
+            g.setColour (colour);
+            g.fillRoundedRectangle (
+                juce::Rectangle<float> (10.0f, 4.0f).withCentre (swatch.getCentre()), 2.0f);
+        }
+        row.removeFromLeft (std::min (5.0f, row.getWidth()));
+
+        const auto slice = row.removeFromLeft (
+            std::min (row.getWidth(), g.getCurrentFont().getStringWidthFloat (text) + 14.0f));
+        g.setColour (Palette::textDim);
+        g.drawText (text, slice, juce::Justification::centredLeft, true);
+    }
+
+    g.setFont (makeFont (11.0f, true));
+    g.setColour (accentColour (2));
+    g.drawText (readout (true),
+                row.removeFromRight (std::min (row.getWidth(), 110.0f)),
+                juce::Justification::centredRight,
+                true);
+    g.setColour (accentColour (1));
+    g.drawText (readout (false),
+                row.removeFromRight (std::min (row.getWidth(), 110.0f)),
+                juce::Justification::centredRight,
+                true);
+}
+
+std::vector<std::pair<juce::String, juce::Colour>> ScopeView::legendItems() const
+{
+    const auto source = readChoice (processor, "source");
+    const auto sourceName = juce::isPositiveAndBelow (source, sourceNames.size())
+                                ? sourceNames[source]
+                                : juce::String();
+
+    return {{"IN", Palette::trace},
+            {"OUT", Palette::gold},
+            {"GLUE GR", accentColour (1)},
+            {"SMASH GR", accentColour (2)},
+            {"HITS (" + sourceName + ")", accentColour (0)},
+            {"CLIPPED", Palette::red}};
+}
+
+juce::String ScopeView::readout (bool smash) const
+{
+    // 0 - hold, so that no reduction reads 0.0 rather than -0.0.
+    const auto held = 0.0f - (smash ? smashHold : glueHold);
+    return (smash ? "SMASH " : "GLUE ") + juce::String (held, 1) + " dB";
+}
+} // namespace knock
