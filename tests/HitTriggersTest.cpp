@@ -17,7 +17,7 @@
 
 // Trigger positions of both hit detectors on long drum-like material, compared with the positions
 // recorded before the detectors learnt to re-arm. Re-record with
-// KNOCKWELL_RECORD_TRIGGERS=1 (writes tests/data/hit-triggers.txt in the source tree).
+// KNOCKWELL_RECORD_TRIGGERS=1 (rewrites tests/HitTriggers.txt).
 
 namespace
 {
@@ -114,7 +114,7 @@ Table currentTriggers()
 
 std::string recordPath()
 {
-    return std::string (KNOCKWELL_SOURCE_DIR) + "/tests/data/hit-triggers.txt";
+    return std::string (KNOCKWELL_TESTS_DIR) + "/HitTriggers.txt";
 }
 
 Table readRecorded()
