@@ -41,6 +41,7 @@ int readSavedPanelIndex (KnockProcessor& processor)
 
 KnockView::KnockView (KnockProcessor& p)
     : processor (p)
+    , sourcePills (p)
     , scope (p)
     , inKnob (p.apvts, "inGain", "Input", Palette::textBright)
     , outKnob (p.apvts, "outGain", "Output", Palette::textBright)
@@ -52,6 +53,8 @@ KnockView::KnockView (KnockProcessor& p)
     setWantsKeyboardFocus (true);
     addMouseListener (this, true);
 
+    sourcePills.onSourceChanged = [this] (int source, int loadedPreset)
+    { showSourceToast (source, loadedPreset); };
     addAndMakeVisible (sourcePills);
 
     refreshPresetList();
@@ -67,6 +70,8 @@ KnockView::KnockView (KnockProcessor& p)
     addAndMakeVisible (prevButton);
     addAndMakeVisible (nextButton);
 
+    presetOverlay.onSave = [this] (const juce::String& name) { handleSavePreset (name); };
+    presetOverlay.onDelete = [this] { handleDeletePreset(); };
     addChildComponent (presetOverlay);
 
     bypassButton.setTooltip ("Bypass Knockwell to hear the drums untouched");

@@ -5,6 +5,8 @@
 #include "editor/Pills.h"
 #include "editor/PowerButton.h"
 #include "editor/PresetFilesDiffer.h"
+#include "editor/PresetOverlay.h"
+#include "editor/SourcePills.h"
 #include "editor/UserPresetExists.h"
 #include "editor/panels/ScopeView.h"
 
@@ -61,12 +63,12 @@ public:
     void handleDeletePreset();
 
     KnockProcessor& processor;
-    juce::Component sourcePills;
+    SourcePills sourcePills;
     juce::ComboBox presetBox;
     ArrowButton prevButton {"Previous", false};
     ArrowButton nextButton {"Next", true};
     PowerButton bypassButton {"Bypass"};
-    juce::Component presetOverlay;
+    PresetOverlay presetOverlay;
     juce::Array<juce::File> userPresetFiles;
     std::unique_ptr<juce::ButtonParameterAttachment> bypassAttachment;
     ScopeView scope;

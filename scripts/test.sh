@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test:
 #   1. the unit tests and the hosted-bundle tests (the built Knockwell.vst3 stressed through the
-#      framework's VST3 hosting) in Release; benchmarks are built, not run;
+#      framework's VST3 hosting, its editor opened in windows of a virtual X server) in Release;
+#      benchmarks are built, not run;
 #   2. the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
 #   3. the host state and user preset readers under libFuzzer (clang, ASan and UBSan), about a
 #      minute each, from the seed corpus in tests/fuzz/corpus (copied, so the run never grows it);
@@ -21,7 +22,9 @@ stage() { echo "==== $1 (at $((SECONDS - started)) s)"; }
 stage "Release: unit and hosted-bundle tests"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build/test -j "$jobs"
-(cd build/test && ctest --output-on-failure -j "$jobs")
+(cd build/test && ctest --output-on-failure -j "$jobs" -LE host)
+# The hosted-bundle tests open the editor in real windows: they get a virtual X server.
+(cd build/test && xvfb-run -a ctest --output-on-failure -j "$jobs" -L host)
 
 stage "AddressSanitizer and UndefinedBehaviorSanitizer: unit tests"
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKNOCKWELL_SANITIZE=ON \

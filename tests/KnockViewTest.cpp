@@ -233,7 +233,7 @@ TEST_F (KnockViewTest, BypassDrawsTheVeilAndCardOverTheControls)
 {
     auto& v = view();
     const auto before = snapshot();
-    EXPECT_EQ (before.getPixelAt (600, 20), Palette::background);
+    EXPECT_EQ (before.getPixelAt (390, 20), Palette::background);
 
     RepaintRecorder recorder (v);
     setParameter (*processor, "bypass", 1.0f);
@@ -243,7 +243,7 @@ TEST_F (KnockViewTest, BypassDrawsTheVeilAndCardOverTheControls)
 
     const auto after = snapshot();
     // The header stays as it was; below it everything is veiled, the card darkest of all.
-    EXPECT_EQ (after.getPixelAt (600, 20), before.getPixelAt (600, 20));
+    EXPECT_EQ (after.getPixelAt (390, 20), before.getPixelAt (390, 20));
     const auto masterBefore = before.getPixelAt (1080, 70),
                masterAfter = after.getPixelAt (1080, 70);
     EXPECT_TRUE (sameColour (masterAfter,

@@ -1,8 +1,16 @@
 #include "editor/panels/ModulePictures.h"
 
+#include "EngineRig.h"
+#include "PaintRecorder.h"
+#include "PictureRig.h"
+
+#include "editor/Palette.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 
 namespace knock
 {
@@ -147,5 +155,249 @@ TEST (ModulePictures, RoomTilesShowTheFirstHundredMilliseconds)
     // REVERSE reaches its top at 64 ms: the pre-delay plus the 60 ms gate.
     EXPECT_NEAR (roomTileCurve (3, 0.64f), 0.9f, 1.0e-4f);
     EXPECT_NEAR (roomTileCurve (3, 0.34f), -0.30622f, 1.0e-4f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The live pictures
+
+namespace
+{
+using PicturesTest = test::PictureRig;
+using test::setParameter;
+
+/** Amplitude in dB of harmonic k of the picture's two-cycle wave. */
+double waveHarmonicDb (const std::array<float, DriveWave::numPoints>& wave, int k)
+{
+    double re = 0.0, im = 0.0;
+    for (int i = 0; i < 240; ++i)
+    {
+        const auto phase = 2.0 * 3.14159265358979323846 * 2 * k * i / 240.0;
+        re += wave[static_cast<size_t> (i)] * std::cos (phase);
+        im += wave[static_cast<size_t> (i)] * std::sin (phase);
+    }
+    return 20.0 * std::log10 (std::max (2.0 * std::sqrt (re * re + im * im) / 240.0, 1.0e-15));
+}
+} // namespace
+
+TEST_F (PicturesTest, DriveWaveHasTheHarmonicsOfTheDriveStage)
+{
+    const auto toneHz = 100.0;
+    const auto length = 24000;
+    std::vector<float> sine (static_cast<size_t> (length));
+    for (int i = 0; i < length; ++i)
+        sine[static_cast<size_t> (i)] =
+            0.35f *
+            static_cast<float> (std::sin (2.0 * 3.14159265358979323846 * toneHz * i / rate));
+
+    struct Case
+    {
+        const char* name;
+        float mode, driveDb, mixPercent;
+    };
+    const Case cases[] = {{"tape", 0, 12, 100},
+                          {"tube", 1, 18, 100},
+                          {"crunch", 2, 9, 100},
+                          {"fuzz", 3, 12, 100},
+                          {"fold", 4, 12, 100},
+                          {"fuzz half mixed", 3, 24, 50},
+                          {"tape blended in below 3 dB", 0, 1.5f, 100}};
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        processor.prepareToPlay (rate, block);
+        soloModule (ParamIds::driveOn);
+        setParameter (processor, ParamIds::driveMode, c.mode);
+        setParameter (processor, ParamIds::drive, c.driveDb);
+        setParameter (processor, ParamIds::driveMix, c.mixPercent);
+
+        DriveWave view (processor);
+        view.tick();
+        const auto wave = view.wave (true);
+        const auto out = process (sine);
+
+        for (int k = 1; k <= 3; ++k)
+        {
+            SCOPED_TRACE (k);
+            const auto drawn = waveHarmonicDb (wave, k);
+            const auto heard = test::toneDb (out, length - 4800, length, k * toneHz, rate);
+            // Harmonics far below the fundamental are lost in the picture's sampling.
+            if (k == 1 || drawn > waveHarmonicDb (wave, 1) - 50.0)
+            {
+                EXPECT_NEAR (drawn, heard, k == 1 ? 0.1 : 0.5);
+            }
+        }
+    }
+}
+
+TEST_F (PicturesTest, DriveWaveOffOrAtZeroDriveIsTheCleanWave)
+{
+    setParameter (processor, ParamIds::driveMode, 3.0f);
+    DriveWave view (processor);
+
+    for (const auto& [on, driveDb] : {std::pair<float, float> {0.0f, 24.0f}, {1.0f, 0.0f}})
+    {
+        setParameter (processor, ParamIds::driveOn, on);
+        setParameter (processor, ParamIds::drive, driveDb);
+        view.tick();
+        EXPECT_EQ (view.wave (true), view.wave (false));
+    }
+
+    setParameter (processor, ParamIds::driveOn, 1.0f);
+    setParameter (processor, ParamIds::drive, 24.0f);
+    view.tick();
+    EXPECT_NE (view.wave (true), view.wave (false));
+}
+
+TEST_F (PicturesTest, BoomViewShowsTheSpanAndTheSnappedNote)
+{
+    BoomView view (processor);
+    view.tick();
+    // 40 % decay is 0.22 s, shown over at least 300 ms.
+    EXPECT_EQ (view.label(), "300 ms");
+
+    struct Case
+    {
+        float freq, snap, decay;
+        float shownHz;
+        const char* label;
+    };
+    const Case cases[] = {
+        {56.6f, 1.0f, 40.0f, 55.0f, "300 ms"},     // A1
+        {56.7f, 1.0f, 40.0f, 58.2705f, "300 ms"},  // one semitone up
+        {56.7f, 0.0f, 40.0f, 56.7f, "300 ms"},     // unsnapped
+        {250.0f, 0.0f, 100.0f, 250.0f, "2300 ms"}, // 2 s x 1.15
+        {100.0f, 0.0f, 80.0f, 100.0f, "1100 ms"},  // 0.05 x 40^0.8 = 0.956 s, x 1.15
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        setParameter (processor, ParamIds::boomFreq, c.freq);
+        setParameter (processor, ParamIds::boomSnap, c.snap);
+        setParameter (processor, ParamIds::boomDecay, c.decay);
+        view.tick();
+        EXPECT_NEAR (view.shownFrequency(), c.shownHz, 0.01f);
+        EXPECT_EQ (view.label(), c.label);
+    }
+}
+
+TEST_F (PicturesTest, BoomViewDrawsCyclesOnlyWhenTheyAreFarEnoughApart)
+{
+    BoomView view (processor);
+    const auto opaque = accentColour (4);
+    const auto faint = opaque.withAlpha (static_cast<juce::uint8> (0x59));
+
+    struct Case
+    {
+        float freq, decay;
+        int width;
+        bool waves;
+    };
+    // 250 Hz over 2.3 s is 575 cycles: more than 5 px each needs over 2883 px.
+    const Case cases[] = {{250.0f, 100.0f, 400, false},
+                          {250.0f, 100.0f, 2883, false},
+                          {250.0f, 100.0f, 2884, true},
+                          {30.0f, 0.0f, 400, true}}; // 9 cycles in 300 ms
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.width);
+        setParameter (processor, ParamIds::boomFreq, c.freq);
+        setParameter (processor, ParamIds::boomDecay, c.decay);
+        view.tick();
+        view.setSize (c.width, 80);
+        const auto record = test::recordPaint (view);
+        EXPECT_EQ (record.used (opaque), c.waves);
+        EXPECT_TRUE (record.used (faint));
+    }
+}
+
+TEST_F (PicturesTest, TailViewSpansTheRoomAndLabelsIt)
+{
+    TailView view (processor);
+
+    struct Case
+    {
+        const char* name;
+        float type, decay, pre, gate;
+        const char* label;
+    };
+    const Case cases[] = {
+        // The defaults per room type: decay 0.6 s, pre-delay 4 ms, gate 260 ms.
+        {"room by default", 0, 0.6f, 4, 260, "664 ms"},
+        {"studio by default", 1, 0.6f, 4, 260, "862 ms"},
+        {"gated by default", 2, 0.6f, 4, 260, "356 ms"},
+        {"reverse by default", 3, 0.6f, 4, 260, "356 ms"},
+        {"long room", 0, 5, 80, 260, "5.6 s"},
+        {"long studio, held at 6 s", 1, 5, 80, 260, "6.0 s"},
+        {"short gate, held at 300 ms", 2, 5, 0, 40, "300 ms"},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        setParameter (processor, ParamIds::roomMode, c.type);
+        setParameter (processor, ParamIds::roomDecay, c.decay);
+        setParameter (processor, ParamIds::roomPre, c.pre);
+        setParameter (processor, ParamIds::roomGate, c.gate);
+        view.tick();
+        EXPECT_EQ (view.label(), c.label);
+    }
+}
+
+TEST_F (PicturesTest, ViewsRepaintOnlyWhenAWatchedSettingChanges)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<std::unique_ptr<Live>()> make;
+        std::vector<std::pair<const juce::String*, float>> watched;
+    };
+    const Case cases[] = {
+        {"drive",
+         [this] { return std::make_unique<DriveWave> (processor); },
+         {{&ParamIds::drive, 10.0f},
+          {&ParamIds::driveMode, 2.0f},
+          {&ParamIds::driveMix, 50.0f},
+          {&ParamIds::driveOn, 0.0f}}},
+        {"boom",
+         [this] { return std::make_unique<BoomView> (processor); },
+         {{&ParamIds::boomFreq, 80.0f},
+          {&ParamIds::boomDecay, 70.0f},
+          {&ParamIds::boomMode, 1.0f},
+          {&ParamIds::boomSnap, 1.0f},
+          {&ParamIds::boom, 40.0f}}},
+        {"room",
+         [this] { return std::make_unique<TailView> (processor); },
+         {{&ParamIds::roomMode, 2.0f},
+          {&ParamIds::roomPre, 20.0f},
+          {&ParamIds::roomDecay, 2.0f},
+          {&ParamIds::roomGate, 100.0f}}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto view = c.make();
+        view->setSize (200, 80);
+        auto& counter = test::countRepaints (*view);
+
+        view->tick(); // the first tick always draws
+        view->tick();
+        setParameter (processor, ParamIds::glue, 33.0f);
+        setParameter (processor, ParamIds::roomTone, 20.0f);
+        setParameter (processor, ParamIds::driveDamp, 8000.0f);
+        view->tick();
+        EXPECT_EQ (counter.count, 1);
+
+        for (const auto& [id, value] : c.watched)
+        {
+            SCOPED_TRACE (id->toStdString());
+            setParameter (processor, *id, value);
+            view->tick();
+            view->tick();
+        }
+        EXPECT_EQ (counter.count, 1 + static_cast<int> (c.watched.size()));
+    }
 }
 } // namespace knock
