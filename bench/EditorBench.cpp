@@ -1,6 +1,10 @@
+#include "../tests/DrumSignal.h"
+
+#include "editor/panels/DetailPanel.h"
 #include "editor/panels/EqCurve.h"
 #include "editor/panels/HitShape.h"
 #include "editor/panels/ModulePictures.h"
+#include "editor/panels/ScopeView.h"
 #include "plugin/KnockProcessor.h"
 #include "plugin/ParamIds.h"
 
@@ -119,3 +123,78 @@ BENCHMARK (boomViewEnvelopeChangeAndPaint)->Unit (benchmark::kMicrosecond);
 BENCHMARK (tailViewChangeAndPaint)->Unit (benchmark::kMicrosecond);
 BENCHMARK (driveTilesCurves)->Unit (benchmark::kMicrosecond);
 BENCHMARK (roomTilesCurves)->Unit (benchmark::kMicrosecond);
+
+namespace
+{
+/** Drums through the processor: `blocks` host blocks of 512 at 48 kHz, 192 samples a frame. */
+void playDrums (KnockProcessor& processor, knock::test::DrumSignal& drums, int blocks)
+{
+    constexpr int block = 512;
+    juce::AudioBuffer<float> buffer (processor.getTotalNumInputChannels(), block);
+    juce::MidiBuffer midi;
+    for (int n = 0; n < blocks; ++n)
+    {
+        buffer.clear();
+        drums.fill (buffer.getWritePointer (0), block);
+        buffer.copyFrom (1, 0, buffer, 0, 0, block);
+        processor.processBlock (buffer, midi);
+    }
+}
+
+/** Per iteration: `blocks` of drums (not timed), then the scope's tick, which drains the ring
+    into its history of 1400 frames, and its paint at the main view's size. */
+void scopeTickAndPaint (benchmark::State& state, int blocks)
+{
+    initialiseGui();
+    auto processor = std::make_unique<KnockProcessor>();
+    processor->prepareToPlay (48000.0, 512);
+    setParameter (*processor, knock::ParamIds::glue, 50.0f);
+    setParameter (*processor, knock::ParamIds::smash, 50.0f);
+    knock::test::DrumSignal drums (3, 48000.0);
+    knock::ScopeView scope (*processor);
+    scope.setSize (1046, 208);
+    juce::Image image (juce::Image::ARGB, 1046, 208, true);
+    playDrums (*processor, drums, 1400 * 192 / 512 + 1);
+    scope.tick();
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        playDrums (*processor, drums, blocks);
+        state.ResumeTiming();
+
+        scope.tick();
+        juce::Graphics g (image);
+        scope.paint (g);
+    }
+}
+
+/** The worst tick: a full ring (4095 frames, 16 s of audio) waiting. */
+void scopeTickFullRingAndPaint (benchmark::State& state)
+{
+    scopeTickAndPaint (state, knock::ScopeFifo::capacity * 192 / 512 + 1);
+}
+
+/** A tick as the editor's 22 ms timer sees it: about six new frames. */
+void scopeTickSteadyAndPaint (benchmark::State& state) { scopeTickAndPaint (state, 2); }
+
+/** An idle tick of the shown module panel: nothing it shows has changed, so nothing repaints. */
+void panelIdleTick (benchmark::State& state)
+{
+    initialiseGui();
+    auto processor = std::make_unique<KnockProcessor>();
+    knock::DetailPanel detail (*processor);
+    detail.setSize (1208, 330);
+    detail.selectTab (static_cast<int> (state.range (0)));
+    auto* panel = detail.panels[detail.currentTab];
+    for (int i = 0; i < 50; ++i)
+        panel->tick(); // let the meters settle
+
+    for (auto _ : state)
+        panel->tick();
+}
+} // namespace
+
+BENCHMARK (scopeTickFullRingAndPaint)->Unit (benchmark::kMillisecond)->Iterations (20);
+BENCHMARK (scopeTickSteadyAndPaint)->Unit (benchmark::kMillisecond);
+BENCHMARK (panelIdleTick)->Unit (benchmark::kMicrosecond)->DenseRange (0, 7);

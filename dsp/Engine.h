@@ -2,11 +2,12 @@
 
 #include "dsp/Biquad.h"
 #include "dsp/BoomVoice.h"
-#include "dsp/Compressor.h"
+#include "dsp/ClipStage.h"
+#include "dsp/DriveStage.h"
+#include "dsp/DuckLevelStage.h"
 #include "dsp/EngineParams.h"
-#include "dsp/HalfBandOversampler.h"
+#include "dsp/GlueSmashStage.h"
 #include "dsp/LatencyDelay.h"
-#include "dsp/OnePole.h"
 #include "dsp/PunchDetector.h"
 #include "dsp/RoomSection.h"
 #include "dsp/ScopeFifo.h"
@@ -71,31 +72,37 @@ public:
     std::atomic<bool> sidechainActive {false};
 
 private:
-    void processDrive (const EngineParams& params, int numSamples) noexcept;
-    void processClip (const EngineParams& params, int numSamples) noexcept;
-    void decayClipMeter (float blockPeak, int numSamples) noexcept;
+    // The chain, one stage after another over the whole piece.
+    void
+    mixSidechain (const float* const* sidechain, int numSidechainChannels, int numSamples) noexcept;
+    void processInput (const float* inLeft, const float* inRight, int numSamples) noexcept;
+    void processBoom (int numSamples) noexcept;
+    void processTone (const EngineParams& params, int numSamples) noexcept;
+    void processRoom (const EngineParams& params, int numSamples) noexcept;
+    void processLevelAndMix (const EngineParams& params, int numSamples) noexcept;
+    void writeOutput (float* const* io, bool stereo, int numSamples) noexcept;
     void feedScope (float* const* io, int numSamples) noexcept;
+
+    /** This block's targets, from one snapshot. */
+    struct Targets
+    {
+        float inGain, outGain, punch, sustain, boom, room, duckScaleDb, mix;
+    };
 
     double sampleRate = 48000.0;
     int maxBlock = 512;
     int latencySamples = 0;
-    int driveLatency = 0;
-    int clipLatency = 0;
     int lookahead = 0;
+    Targets targets {};
 
-    juce::AudioBuffer<float> wet, dry, aux, sidechainMono;
-    std::vector<float> triggerTrace, glueTrace, smashTrace, clipTrace;
+    juce::AudioBuffer<float> wet, dry, alignedDry;
+    std::vector<float> key, duckGains, levelGains;
+    std::vector<float> triggerTrace, glueTrace, smashTrace;
 
     PunchDetector punchDetector;
+    std::array<LatencyDelay, 2> mainDryDelay, lookaheadDelay;
 
-    HalfBandOversampler driveOversampler, clipOversampler;
-    bool prepared = false;
-    std::array<LatencyDelay, 2> driveDryDelay, mainDryDelay, clipDryDelay, lookaheadDelay;
-
-    std::array<Biquad, 2> driveTiltLow, driveTiltHigh, driveDampFilter;
-    std::array<OnePole, 2> dcBlocker;
-    Smoother drivePreGain, driveMakeup, driveMixFade, clipFade;
-    bool driveRunning = false, clipRunning = false;
+    DriveStage drive;
 
     BoomVoice boomVoice;
     Smoother boomAmount;
@@ -106,25 +113,12 @@ private:
     RoomSection roomSection;
     Smoother roomAmount;
 
-    Compressor glueComp, smashComp;
-    Biquad glueKeyFilter, smashKeyFilter, smashSidechainKeyFilter, duckKeyFilter;
-    bool keyFilterActive = false;
-    Smoother glueMixSmoother, glueMakeupSmoother, smashAmount, crushGain;
-    std::array<Biquad, 2> smashToneLow, smashToneHigh;
-    float matchPowerIn = 0.0f, matchPowerOut = 0.0f;
-    Smoother matchGain;
+    GlueSmashStage glueSmash;
+    DuckLevelStage duckLevel;
+    ClipStage clip;
+    bool prepared = false;
 
-    float duckEnvelope = 0.0f, duckAttack = 0.01f, duckReleaseCoeff = 0.01f;
-    Smoother duckGain;
-
-    Biquad levelDryFilter, levelWetFilter;
-    float dryPower = 0.0f, wetPower = 0.0f, dryPowerFast = 0.0f, powerCoeff = 0.01f,
-          fastPowerCoeff = 0.01f;
-    Smoother levelGain;
-
-    float clipMeter = 0.0f;
-
-    Smoother inGainSmoother, outGainSmoother, mixSmoother, clipPushSmoother, clipCeilingSmoother;
+    Smoother inGainSmoother, outGainSmoother, mixSmoother;
     Smoother punchAmount, sustainAmount;
 
     EngineParams applied;

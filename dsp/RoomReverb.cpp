@@ -80,6 +80,7 @@ void RoomReverb::prepare (double newSampleRate)
     lineMask = lineSize - 1;
     allpassMask = allpassSize - 1;
     preMask = preSize - 1;
+    quietNeeded = std::max ({lineSize, allpassSize, preSize}) + 64;
 
     reset();
 }
@@ -99,6 +100,22 @@ void RoomReverb::reset() noexcept
 
     lineWrite = allpassWrite = preWrite = 0;
     modPhase = 0.0;
+    quietRun = quietNeeded;
+}
+
+void RoomReverb::skip (int numSamples) noexcept
+{
+    // The modulation keeps its course, so a tail that comes back sounds as if it never stopped.
+    for (int k = 0; k < numSamples; ++k)
+    {
+        modPhase += modRateHz / sampleRate;
+        if (modPhase > 1.0)
+            modPhase -= 1.0;
+    }
+
+    preWrite = (preWrite + numSamples) & preMask;
+    allpassWrite = (allpassWrite + numSamples) & positionWrap;
+    lineWrite = (lineWrite + numSamples) & positionWrap;
 }
 
 void RoomReverb::setType (int newType,
@@ -148,7 +165,9 @@ void RoomReverb::setType (int newType,
 
 void RoomReverb::process (float inLeft, float inRight, float& outLeft, float& outRight) noexcept
 {
-    preDelayLine[static_cast<size_t> (preWrite)] = (inLeft + inRight) * 0.5f;
+    const auto in = (inLeft + inRight) * 0.5f;
+    preDelayLine[static_cast<size_t> (preWrite)] = in;
+    auto loudest = std::abs (in);
     const auto delayed = preDelayLine[static_cast<size_t> ((preWrite - preDelay) & preMask)];
     preWrite = (preWrite + 1) & preMask;
 
@@ -163,6 +182,7 @@ void RoomReverb::process (float inLeft, float inRight, float& outLeft, float& ou
         line[static_cast<size_t> (allpassWrite & allpassMask)] = w;
         x = d - allpassGain * w;
     }
+    const auto allpassWriteBefore = allpassWrite;
     allpassWrite = (allpassWrite + 1) & positionWrap;
 
     modPhase += modRateHz / sampleRate;
@@ -209,8 +229,17 @@ void RoomReverb::process (float inLeft, float inRight, float& outLeft, float& ou
             }
 
     for (size_t i = 0; i < lines.size(); ++i)
-        lines[i][static_cast<size_t> (writeIndex)] =
-            y[i] * hadamardScale * gains[i] + inputSigns[i] * x;
+    {
+        const auto written = y[i] * hadamardScale * gains[i] + inputSigns[i] * x;
+        lines[i][static_cast<size_t> (writeIndex)] = written;
+        loudest = std::max (loudest, std::abs (written));
+    }
+
+    for (const auto& line : allpassLines)
+        loudest = std::max (
+            loudest, std::abs (line[static_cast<size_t> (allpassWriteBefore & allpassMask)]));
+
+    quietRun = loudest > quietLevel ? 0 : std::min (quietRun + 1, quietNeeded);
 
     lineWrite = (lineWrite + 1) & positionWrap;
 }

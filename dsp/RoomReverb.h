@@ -36,6 +36,15 @@ public:
 
     void process (float inLeft, float inRight, float& outLeft, float& outRight) noexcept;
 
+    /** True once everything written into the network has stayed below quietLevel for as long as
+        its longest buffer: what it holds can no longer be heard. */
+    bool isQuiet() const noexcept { return quietRun >= quietNeeded; }
+
+    /** Moves on by numSamples of silent input without running the network (only while quiet). */
+    void skip (int numSamples) noexcept;
+
+    static constexpr float quietLevel = 1.0e-8f; // -160 dBFS
+
     double lineLength (int line) const noexcept { return lengths[static_cast<size_t> (line)]; }
     float lineGain (int line) const noexcept { return gains[static_cast<size_t> (line)]; }
     int preDelaySamples() const noexcept { return preDelay; }
@@ -70,5 +79,7 @@ private:
     int lineMask = 0;
     int allpassMask = 0;
     int preMask = 0;
+    int quietRun = 0;
+    int quietNeeded = 0;
 };
 } // namespace knock

@@ -86,24 +86,42 @@ void RoomSection::process (
 
     if (mode == gatedMode)
     {
-        if (trigger > 0.0f)
-            gateCounter = holdSamples;
-
-        float target = 0.0f;
-        if (gateCounter >= 1)
-        {
-            --gateCounter;
-            target = 1.0f;
-        }
-
-        gateEnv += (target - gateEnv) * (target > gateEnv ? gateAttack : gateRelease);
-        left *= gateEnv;
-        right *= gateEnv;
+        const auto gate = stepGate (trigger);
+        left *= gate;
+        right *= gate;
     }
 
     const auto mid = (left + right) * 0.5f;
     const auto side = (left - right) * 0.5f * width;
     returnLeft = (mid + side) * wetGain;
     returnRight = (mid - side) * wetGain;
+}
+
+float RoomSection::stepGate (float trigger) noexcept
+{
+    if (trigger > 0.0f)
+        gateCounter = holdSamples;
+
+    float target = 0.0f;
+    if (gateCounter >= 1)
+    {
+        --gateCounter;
+        target = 1.0f;
+    }
+
+    gateEnv += (target - gateEnv) * (target > gateEnv ? gateAttack : gateRelease);
+    return gateEnv;
+}
+
+void RoomSection::skip (const float* triggers, int numSamples) noexcept
+{
+    if (mode == reverseMode)
+        taps.skip (numSamples);
+    else
+        reverb.skip (numSamples);
+
+    if (mode == gatedMode)
+        for (int k = 0; k < numSamples; ++k)
+            stepGate (triggers[k]);
 }
 } // namespace knock

@@ -35,6 +35,16 @@ public:
                   float& returnLeft,
                   float& returnRight) noexcept;
 
+    /** True while the reverb in use holds nothing that can be heard. */
+    bool isQuiet() const noexcept
+    {
+        return mode == reverseMode ? taps.isQuiet() : reverb.isQuiet();
+    }
+
+    /** Moves on by numSamples of a silent send without running the reverb (only while quiet):
+        the returns are silence, the gate still follows the triggers. */
+    void skip (const float* triggers, int numSamples) noexcept;
+
     int currentMode() const noexcept { return mode; }
 
     static constexpr int roomMode = 0;
@@ -43,6 +53,8 @@ public:
     static constexpr int reverseMode = 3;
 
 private:
+    float stepGate (float trigger) noexcept;
+
     static constexpr double gateAttackSeconds = 0.0008;
     static constexpr double gateReleaseSeconds = 0.012;
 

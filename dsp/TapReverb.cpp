@@ -49,6 +49,7 @@ void TapReverb::prepare (double newSampleRate)
 
     buffer.assign (static_cast<size_t> (size), 0.0f);
     mask = size - 1;
+    quietNeeded = size + allpassSize + 64;
     for (auto& line : allpassLines)
         line.assign (static_cast<size_t> (allpassSize), 0.0f);
 
@@ -63,6 +64,13 @@ void TapReverb::reset() noexcept
     inputLowCut.reset();
     inputHighCut.reset();
     write = allpassWrite = 0;
+    quietRun = quietNeeded;
+}
+
+void TapReverb::skip (int numSamples) noexcept
+{
+    write = (write + numSamples) & mask;
+    allpassWrite = (allpassWrite + numSamples) & allpassMask;
 }
 
 void TapReverb::setTaps (float spanMs, float offsetMs, float tone, float lowCut) noexcept
@@ -127,6 +135,12 @@ void TapReverb::process (float inLeft, float inRight, float& outLeft, float& out
                         allpassWrite,
                         allpassDelays[2],
                         allpass (allpassLines[3], allpassWrite, allpassDelays[3], sumRight));
+
+    auto loudest = std::max (std::abs (static_cast<float> (x)),
+                             std::max (std::abs (outLeft), std::abs (outRight)));
+    for (const auto& line : allpassLines)
+        loudest = std::max (loudest, std::abs (line[static_cast<size_t> (allpassWrite)]));
+    quietRun = loudest > quietLevel ? 0 : std::min (quietRun + 1, quietNeeded);
 
     allpassWrite = (allpassWrite + 1) & allpassMask;
 }

@@ -29,6 +29,15 @@ public:
 
     void process (float inLeft, float inRight, float& outLeft, float& outRight) noexcept;
 
+    /** True once everything written into the taps' buffer and the diffusers has stayed below
+        quietLevel for as long as the buffer: what it holds can no longer be heard. */
+    bool isQuiet() const noexcept { return quietRun >= quietNeeded; }
+
+    /** Moves on by numSamples of silent input without running the taps (only while quiet). */
+    void skip (int numSamples) noexcept;
+
+    static constexpr float quietLevel = 1.0e-8f; // -160 dBFS
+
     static constexpr int numTaps = 36;
     static constexpr int allpassSize = 2048;
     static constexpr int allpassMask = allpassSize - 1;
@@ -50,6 +59,8 @@ private:
     int write = 0;
     int allpassWrite = 0;
     int mask = 0;
+    int quietRun = 0;
+    int quietNeeded = 0;
 
     std::vector<float> buffer;
     std::array<std::vector<float>, 4> allpassLines;

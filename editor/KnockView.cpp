@@ -84,6 +84,7 @@ KnockView::KnockView (KnockProcessor& p)
     for (int i = 0; i < 6; ++i)
         addAndMakeVisible (cards.add (new juce::Component()));
 
+    detail.onTabChange = [this] (int index) { storePanelIndex (index); };
     addAndMakeVisible (detail);
 
     inKnob.slider.setTooltip ("Level into Knockwell. Drive, Glue and Smash react to it, so it's "
@@ -142,6 +143,7 @@ void KnockView::showSourceToast (int source, int loadedPreset)
 void KnockView::storePanelIndex (int index)
 {
     processor.apvts.state.setProperty (StateProperties::panel, index, nullptr);
+    detail.selectTab (index);
 }
 
 juce::String KnockView::levelMatchText() const
@@ -369,6 +371,7 @@ void KnockView::timerCallback()
 
     showCurrentPreset();
     scope.tick();
+    detail.tick();
 
     const auto bypassed = isOn ("bypass");
     if (bypassed != shownBypass)

@@ -8,6 +8,7 @@
 #include "editor/PresetOverlay.h"
 #include "editor/SourcePills.h"
 #include "editor/UserPresetExists.h"
+#include "editor/panels/DetailPanel.h"
 #include "editor/panels/ScopeView.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -73,7 +74,7 @@ public:
     std::unique_ptr<juce::ButtonParameterAttachment> bypassAttachment;
     ScopeView scope;
     juce::OwnedArray<juce::Component> cards;
-    juce::Component detail;
+    DetailPanel detail {processor};
     juce::Rectangle<int> masterArea;
     juce::Rectangle<int> meterArea;
     Knob inKnob;

@@ -6,6 +6,7 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 
 bash scripts/deps.sh test
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build/test -j "$(nproc)" --target knockwell_screenshots
+cmake --build build/test -j "$(nproc)" --target knockwell_screenshots knockwell_kit_screenshots
 mkdir -p build/screenshots
 build/test/tests/knockwell_screenshots build/screenshots
+build/test/tests/knockwell_kit_screenshots build/screenshots/kit

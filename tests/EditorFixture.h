@@ -27,6 +27,9 @@ struct RepaintRecorder
     }
     ~RepaintRecorder() { component.setCachedComponentImage (nullptr); }
 
+    /** How many repaints were asked for. */
+    int count() const { return static_cast<int> (areas.size()); }
+
     /** True when one recorded repaint covers the whole of `area`. */
     bool covered (juce::Rectangle<int> area) const
     {
@@ -58,6 +61,13 @@ struct RepaintRecorder
     juce::Component& component;
     std::vector<juce::Rectangle<int>> areas;
 };
+
+/** Makes a lone component visible, as it would be in its panel; hidden ones never repaint. */
+inline juce::Component& shown (juce::Component& component)
+{
+    component.setVisible (true);
+    return component;
+}
 
 struct EditorFixture : TemporaryHome
 {

@@ -1,4 +1,4 @@
-#include "RepaintProbe.h"
+#include "EditorFixture.h"
 
 #include "editor/panels/GainMeter.h"
 #include "editor/panels/Labels.h"
@@ -9,7 +9,8 @@
 #include <limits>
 
 using knock::GainMeter;
-using knock::test::RepaintProbe;
+using knock::test::RepaintRecorder;
+using knock::test::shown;
 
 namespace
 {
@@ -21,7 +22,7 @@ struct GainMeterTest : ::testing::Test
 
     KnockProcessor processor;
     GainMeter meter {processor, barColour};
-    RepaintProbe& probe = RepaintProbe::attach (meter);
+    RepaintRecorder probe {shown (meter)};
 };
 } // namespace
 

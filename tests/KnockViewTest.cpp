@@ -313,7 +313,6 @@ TEST_F (KnockViewTest, TimerRepaintsTheToastRegionWhileItLives)
     double now = 50.0;
     v.clock = [&now] { return now; };
     v.showToast ("SOURCE: KICK. The detectors now listen for kick.");
-
     // The scope repaints itself on every tick; hold those back to see the view's own.
     RepaintRecorder scopeRepaints (v.scope);
     RepaintRecorder recorder (v);

@@ -1,11 +1,12 @@
-#include "RepaintProbe.h"
+#include "EditorFixture.h"
 
 #include "editor/panels/LiveText.h"
 
 #include <gtest/gtest.h>
 
 using knock::LiveText;
-using knock::test::RepaintProbe;
+using knock::test::RepaintRecorder;
+using knock::test::shown;
 
 TEST (LiveText, PaintsOnceForTheSameTextAndAgainWhenItChanges)
 {
@@ -16,7 +17,7 @@ TEST (LiveText, PaintsOnceForTheSameTextAndAgainWhenItChanges)
                    false,
                    juce::Justification::centredLeft,
                    false);
-    auto& probe = RepaintProbe::attach (view);
+    RepaintRecorder probe {shown (view)};
 
     for (int i = 0; i < 10; ++i)
         view.tick();

@@ -1,6 +1,6 @@
 #include "DrumSignal.h"
+#include "EditorFixture.h"
 #include "ProcessorFixture.h"
-#include "RepaintProbe.h"
 
 #include "editor/panels/Labels.h"
 #include "editor/panels/MeterStrip.h"
@@ -10,7 +10,8 @@
 #include <limits>
 
 using knock::MeterStrip;
-using knock::test::RepaintProbe;
+using knock::test::RepaintRecorder;
+using knock::test::shown;
 
 namespace
 {
@@ -20,7 +21,7 @@ struct Strip
 {
     float value = 0.0f;
     MeterStrip strip {"CLIPPED", barColour, 12.0f, [this] { return value; }};
-    RepaintProbe& probe = RepaintProbe::attach (strip);
+    RepaintRecorder probe {shown (strip)};
 };
 } // namespace
 
@@ -41,7 +42,7 @@ TEST (MeterStrip, JumpsUpAtOnceAndFallsByAQuarterPerTick)
 
     // Once a step is 0.01 dB or less the strip stops repainting for good.
     int ticks = 0;
-    s.probe.reset();
+    s.probe.areas.clear();
     int lastRepaintCount = -1;
     while (s.probe.count() != lastRepaintCount && ticks < 100)
     {

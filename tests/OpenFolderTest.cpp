@@ -1,12 +1,12 @@
 #include "editor/OpenFolder.h"
 
-#include "editor/ChildReaper.h"
-
+#include "FakeOpener.h"
 #include "PresetTestHelpers.h"
 
 #if JUCE_LINUX
 #include <unistd.h>
 
+using knock::test::FakeOpener;
 using knock::test::TemporaryHome;
 
 namespace
@@ -31,56 +31,21 @@ int zombieChildren()
 
     return zombies;
 }
-
-/** Replaces the desktop's opener by a script that writes its arguments to a file. */
-struct FakeOpener : TemporaryHome
-{
-    void SetUp() override
-    {
-        TemporaryHome::SetUp();
-        previousPath = juce::SystemStats::getEnvironmentVariable ("PATH", {});
-        const auto bin = home.getChildFile ("bin");
-        writeFile (bin.getChildFile ("xdg-open"),
-                   "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$HOME/opened.txt\"\n");
-        bin.getChildFile ("xdg-open").setExecutePermission (true);
-        setenv ("PATH", (bin.getFullPathName() + ":" + previousPath).toRawUTF8(), 1);
-    }
-
-    void TearDown() override
-    {
-        setenv ("PATH", previousPath.toRawUTF8(), 1);
-        TemporaryHome::TearDown();
-    }
-
-    /** Waits until the opener has ended and been collected; false after five seconds. */
-    static bool reapOpeners()
-    {
-        for (int i = 0; i < 500; ++i)
-        {
-            if (knock::ChildReaper::getInstance()->reapFinished() == 0)
-                return true;
-
-            juce::Thread::sleep (10);
-        }
-
-        return false;
-    }
-
-    juce::String previousPath;
-};
 } // namespace
 
-TEST_F (FakeOpener, PathReachesTheOpenerAsItsOneArgumentAndIsNeverRunByAShell)
+using OpenFolder = TemporaryHome;
+
+TEST_F (OpenFolder, PathReachesTheOpenerAsItsOneArgumentAndIsNeverRunByAShell)
 {
+    FakeOpener opener (home);
     const auto folder =
         home.getChildFile ("Docs $(touch ran1) `touch ran2` \"q\" ; touch ran3 'x'");
     ASSERT_TRUE (folder.createDirectory());
 
     ASSERT_TRUE (knock::openFolderInFileManager (folder));
-    ASSERT_TRUE (reapOpeners());
+    ASSERT_TRUE (FakeOpener::reapOpeners());
 
-    const auto lines = juce::StringArray::fromLines (
-        home.getChildFile ("opened.txt").loadFileAsString().trimEnd());
+    const auto lines = opener.recorded();
     ASSERT_EQ (lines.size(), 2);
     EXPECT_EQ (lines[0], "1");
     EXPECT_EQ (lines[1], folder.getFullPathName());
@@ -93,10 +58,12 @@ TEST_F (FakeOpener, PathReachesTheOpenerAsItsOneArgumentAndIsNeverRunByAShell)
     }
 }
 
-TEST_F (FakeOpener, EndedOpenerIsCollected)
+TEST_F (OpenFolder, EndedOpenerIsCollected)
 {
+    FakeOpener opener (home);
     ASSERT_TRUE (knock::openFolderInFileManager (home));
-    ASSERT_TRUE (reapOpeners());
+    ASSERT_TRUE (FakeOpener::reapOpeners());
+    EXPECT_EQ (opener.recorded().size(), 2);
     EXPECT_EQ (zombieChildren(), 0);
 }
 #endif

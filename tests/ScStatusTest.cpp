@@ -1,12 +1,13 @@
+#include "EditorFixture.h"
 #include "ProcessorFixture.h"
-#include "RepaintProbe.h"
 
 #include "editor/panels/ScStatus.h"
 
 #include <gtest/gtest.h>
 
 using knock::ScStatus;
-using knock::test::RepaintProbe;
+using knock::test::RepaintRecorder;
+using knock::test::shown;
 
 struct ScStatusTest : knock::test::ProcessorFixture
 {
@@ -24,7 +25,7 @@ TEST_F (ScStatusTest, LightsOnceTheSidechainCarriesSignalAndRepaintsOnce)
 {
     ScStatus status (processor);
     status.setBounds (0, 0, 150, 20);
-    auto& probe = RepaintProbe::attach (status);
+    RepaintRecorder probe {shown (status)};
 
     runWithSidechain (0.0f);
     status.tick();

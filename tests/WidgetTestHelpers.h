@@ -90,3 +90,39 @@ inline juce::Image snapshotOn (juce::Component& component, juce::Colour backgrou
     return image;
 }
 } // namespace knock::test
+
+namespace knock::test
+{
+/** Counts the repaints a component asks for, without a window: installed as its cached image,
+    which every repaint of a visible component invalidates. */
+struct RepaintCounter : juce::CachedComponentImage
+{
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override
+    {
+        ++repaints;
+        return true;
+    }
+    bool invalidate (const juce::Rectangle<int>&) override
+    {
+        ++repaints;
+        return true;
+    }
+    void releaseResources() override {}
+
+    int repaints = 0;
+};
+
+/** Whether any pixel of an area differs from a colour by more than a tolerance. */
+inline bool anyPixelDiffers (const juce::Image& image,
+                             juce::Rectangle<int> area,
+                             juce::Colour colour,
+                             int tolerance = 10)
+{
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (!near (image.getPixelAt (x, y), colour, tolerance))
+                return true;
+    return false;
+}
+} // namespace knock::test

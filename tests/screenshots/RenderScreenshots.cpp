@@ -4,6 +4,7 @@
 #include "../DrumSignal.h"
 
 #include "editor/KnockEditor.h"
+#include "plugin/FactoryPresets.h"
 #include "plugin/KnockProcessor.h"
 
 #include <juce_events/juce_events.h>
@@ -19,7 +20,12 @@ struct Shot
     const char* name;
     float scale;
     std::function<void (KnockProcessor&, knock::KnockView&)> setUp;
+    // What to draw; the whole view when empty.
+    std::function<juce::Component&(knock::KnockView&)> subject = nullptr;
 };
+
+/** Drums, then module tab `index` shown, as the user would look at it. */
+std::function<void (KnockProcessor&, knock::KnockView&)> showTab (int index);
 
 void setPlain (KnockProcessor& processor, const juce::String& id, float plain)
 {
@@ -72,18 +78,43 @@ const Shot shots[] = {
      1.0f,
      [] (KnockProcessor&, knock::KnockView& view)
      { view.showToast ("SOURCE: KICK. The detectors now listen for kick."); }},
+    {"save-card",
+     1.0f,
+     [] (KnockProcessor&, knock::KnockView& view)
+     {
+         view.presetBox.setSelectedId (3, juce::sendNotificationSync); // Console Glue
+         view.presetBox.setSelectedId (9001, juce::sendNotificationSync);
+     }},
+    {"scope-2x",
+     2.0f,
+     playSomething,
+     [] (knock::KnockView& view) -> juce::Component& { return view.scope; }},
+    {"tab-punch", 1.0f, showTab (0)},
+    {"tab-glue", 1.0f, showTab (1)},
+    {"tab-smash", 1.0f, showTab (2)},
+    {"tab-drive", 1.0f, showTab (3)},
+    {"tab-boom", 1.0f, showTab (4)},
+    {"tab-room", 1.0f, showTab (5)},
+    {"tab-tone", 1.0f, showTab (6)},
+    {"tab-output", 1.0f, showTab (7)},
+    {"detail-2x",
+     2.0f,
+     showTab (2),
+     [] (knock::KnockView& view) -> juce::Component& { return view.detail; }},
 };
 
-bool render (const Shot& shot, const juce::File& folder)
+std::function<void (KnockProcessor&, knock::KnockView&)> showTab (int index)
 {
-    KnockProcessor processor;
-    processor.prepareToPlay (48000.0, 512);
-    KnockEditor editor (processor);
-    auto& view = editor.view;
-    shot.setUp (processor, view);
+    return [index] (KnockProcessor& processor, knock::KnockView& view)
+    {
+        playSomething (processor, view);
+        view.storePanelIndex (index);
+        view.timerCallback();
+    };
+}
 
-    const auto image = view.createComponentSnapshot (view.getLocalBounds(), true, shot.scale);
-    const auto file = folder.getChildFile (juce::String (shot.name) + ".png");
+bool writePng (const juce::Image& image, const juce::File& file)
+{
     file.deleteFile();
     juce::FileOutputStream out (file);
     juce::PNGImageFormat png;
@@ -93,6 +124,112 @@ bool render (const Shot& shot, const juce::File& folder)
     std::cout << file.getFullPathName() << " " << image.getWidth() << " x " << image.getHeight()
               << "\n";
     return true;
+}
+
+// The chooser's list as its pop-up draws it, with the look's own item drawing, in columns as a
+// screen too short for it would show it. The current preset is ticked.
+juce::Image drawChooserList (juce::ComboBox& box, int columns)
+{
+    auto& look = box.getLookAndFeel();
+    const auto options =
+        juce::PopupMenu::Options().withTargetComponent (&box).withStandardItemHeight (
+            box.getHeight() - 2);
+    const auto border = look.getPopupMenuBorderSizeWithOptions (options);
+
+    struct Placed
+    {
+        juce::PopupMenu::Item item;
+        juce::Rectangle<int> area;
+    };
+
+    std::vector<Placed> placed;
+    auto columnWidth = box.getWidth();
+
+    for (juce::PopupMenu::MenuItemIterator it (*box.getRootMenu()); it.next();)
+    {
+        auto item = it.getItem();
+        int w = 0, h = 0;
+        look.getIdealPopupMenuItemSizeWithOptions (item.text,
+                                                   item.isSeparator,
+                                                   item.isSectionHeader ? -1 : box.getHeight() - 2,
+                                                   w,
+                                                   h,
+                                                   options);
+
+        if (item.isSectionHeader)
+        {
+            h += h / 2;
+            w += w / 4;
+        }
+
+        item.isTicked = item.itemID != 0 && item.itemID == box.getSelectedId();
+        columnWidth = std::max (columnWidth, w);
+        placed.push_back ({item, {0, 0, w, h}});
+    }
+
+    int total = 0;
+    for (const auto& p : placed)
+        total += p.area.getHeight();
+
+    const auto perColumn = (total + columns - 1) / columns;
+    int x = border, y = border, height = 0, column = 0;
+
+    for (auto& p : placed)
+    {
+        if (y - border + p.area.getHeight() > perColumn && column < columns - 1 && y > border)
+        {
+            x += columnWidth + 1;
+            y = border;
+            ++column;
+        }
+
+        p.area = {x, y, columnWidth, p.area.getHeight()};
+        y += p.area.getHeight();
+        height = std::max (height, y);
+    }
+
+    juce::Image image (juce::Image::ARGB, x + columnWidth + border, height + border, true);
+    juce::Graphics g (image);
+    look.drawPopupMenuBackgroundWithOptions (g, image.getWidth(), image.getHeight(), options);
+
+    for (const auto& p : placed)
+    {
+        if (p.item.isSectionHeader)
+            look.drawPopupMenuSectionHeaderWithOptions (g, p.area, p.item.text, options);
+        else
+            look.drawPopupMenuItemWithOptions (g, p.area, false, p.item, options);
+    }
+
+    return image;
+}
+
+// The list with three user presets saved, "Console Glue" current.
+bool renderChooserList (const juce::File& folder)
+{
+    KnockProcessor processor;
+    KnockEditor editor (processor);
+    auto& view = editor.view;
+
+    for (const auto* name : {"Big Room Kit", "Kick hard", "Warm"})
+        processor.saveUserPreset (name);
+
+    processor.loadFactoryPreset (2);
+    view.refreshPresetList();
+    return writePng (drawChooserList (view.presetBox, 2), folder.getChildFile ("chooser-list.png"));
+}
+
+bool render (const Shot& shot, const juce::File& folder)
+{
+    KnockProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    KnockEditor editor (processor);
+    auto& view = editor.view;
+    shot.setUp (processor, view);
+
+    auto& subject =
+        shot.subject != nullptr ? shot.subject (view) : static_cast<juce::Component&> (view);
+    const auto image = subject.createComponentSnapshot (subject.getLocalBounds(), true, shot.scale);
+    return writePng (image, folder.getChildFile (juce::String (shot.name) + ".png"));
 }
 } // namespace
 
@@ -115,6 +252,7 @@ int main (int argc, char** argv)
     auto ok = true;
     for (const auto& shot : shots)
         ok = render (shot, folder) && ok;
+    ok = renderChooserList (folder) && ok;
 
     home.deleteRecursively();
     return ok ? 0 : 1;

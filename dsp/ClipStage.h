@@ -1,0 +1,48 @@
+#pragma once
+
+#include "dsp/EngineParams.h"
+#include "dsp/HalfBandOversampler.h"
+#include "dsp/LatencyDelay.h"
+#include "dsp/Smoother.h"
+
+#include <array>
+#include <vector>
+
+namespace knock
+{
+/** The output clipper: push, soft knee and ceiling at four times the rate, 1/push compensation
+    with auto level, and a fade against a clean copy of the same latency. Keeps a per-sample trace
+    of its reduction and a meter that holds peaks and falls by 8 dB a second. */
+class ClipStage
+{
+public:
+    void prepare (double newSampleRate, int maxBlock);
+    void reset() noexcept;
+
+    int latency() const noexcept { return latencySamples; }
+
+    /** Starts fade, push and ceiling at the settings (after a reset). */
+    void snap (const EngineParams& params) noexcept;
+
+    void process (const EngineParams& params, float* const* io, int numSamples) noexcept;
+
+    /** This block's reduction per sample (dB, >= 0). */
+    const float* trace() const noexcept { return reductionTrace.data(); }
+
+    /** The meter after the last block (dB, >= 0). */
+    float meter() const noexcept { return meterDb; }
+
+private:
+    void decayMeter (float blockPeak, int numSamples) noexcept;
+
+    double sampleRate = 48000.0;
+    int latencySamples = 0;
+    HalfBandOversampler oversampler;
+    std::array<LatencyDelay, 2> dryDelay;
+    std::array<std::vector<float>, 2> clean;
+    std::vector<float> reductionTrace;
+    Smoother push, ceiling, fade;
+    bool running = false;
+    float meterDb = 0.0f;
+};
+} // namespace knock

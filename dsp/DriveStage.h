@@ -1,0 +1,46 @@
+#pragma once
+
+#include "dsp/Biquad.h"
+#include "dsp/EngineParams.h"
+#include "dsp/HalfBandOversampler.h"
+#include "dsp/LatencyDelay.h"
+#include "dsp/OnePole.h"
+#include "dsp/Smoother.h"
+
+#include <array>
+#include <vector>
+
+namespace knock
+{
+/** DRIVE: tilt, curve, makeup and damping at four times the rate, a DC blocker, and a blend with a
+    clean copy that carries the same latency, so the timing never changes. Runs in place on the
+    engine's two channels. */
+class DriveStage
+{
+public:
+    void prepare (double newSampleRate, int maxBlock);
+    void reset() noexcept;
+
+    /** Whole samples the stage delays by, driven or clean. */
+    int latency() const noexcept { return latencySamples; }
+
+    /** Redesigns the tilt and damping filters. */
+    void setTone (float driveTone, float driveDamp) noexcept;
+
+    /** Starts the gain smoothers at the settings (after a reset). */
+    void snap (const EngineParams& params) noexcept;
+
+    void process (const EngineParams& params, float* const* io, int numSamples) noexcept;
+
+private:
+    double sampleRate = 48000.0;
+    int latencySamples = 0;
+    HalfBandOversampler oversampler;
+    std::array<LatencyDelay, 2> dryDelay;
+    std::array<std::vector<float>, 2> clean;
+    std::array<Biquad, 2> tiltLow, tiltHigh, damp;
+    std::array<OnePole, 2> dcBlocker;
+    Smoother preGain, makeup, mixFade;
+    bool running = false;
+};
+} // namespace knock
