@@ -385,7 +385,14 @@ void KnockView::timerCallback()
         for (auto* card : cards)
             card->repaint();
 
-        repaint (masterArea);
+        // The MASTER column's own drawing is its status lines; the rest is children or meters.
+        auto status = levelMatchText() + "|" + clipperText() +
+                      (processor.engine.sidechainActive.load() ? "|in" : "");
+        if (status != shownStatus)
+        {
+            shownStatus = std::move (status);
+            repaint (masterArea);
+        }
 
         if (clock() - toastTime < toastSeconds + 1.0)
             repaint (scope.getBounds());

@@ -106,6 +106,7 @@ private:
     // What the level meters and MASTER column showed when last repainted.
     float shownInDb = -60.0f;
     float shownOutDb = -60.0f;
+    juce::String shownStatus;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KnockView)
 };

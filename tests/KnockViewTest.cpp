@@ -5,6 +5,7 @@
 #include "plugin/StateProperties.h"
 
 #include <cmath>
+#include <functional>
 
 using knock::Palette;
 using knock::test::brightestRed;
@@ -227,6 +228,45 @@ TEST_F (KnockViewTest, StatusLinesFollowTheSwitchesAndMeters)
     EXPECT_EQ (v.clipperText(), "Clipping 1.3 dB");
     setParameter (*processor, "clipOn", 0.0f);
     EXPECT_EQ (v.clipperText(), "Clipper off");
+}
+
+TEST_F (KnockViewTest, MasterColumnRepaintsWhenItsLinesChange)
+{
+    auto& v = view();
+    auto thirdTick = [&]
+    {
+        tick();
+        while (v.tickCount % 3 != 0)
+            tick();
+    };
+    thirdTick();
+
+    RepaintRecorder recorder (v);
+    thirdTick();
+    EXPECT_FALSE (recorder.covered (v.masterArea));
+
+    struct Change
+    {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"level match", [&] { processor->engine.autoLevelGain.store (-1.0f); }},
+        {"clipping", [&] { processor->engine.clipReduction.store (2.0f); }},
+        {"sidechain", [&] { processor->engine.sidechainActive.store (true); }},
+        {"auto level off", [&] { setParameter (*processor, "autoLevel", 0.0f); }},
+    };
+    for (const auto& c : changes)
+    {
+        SCOPED_TRACE (c.name);
+        c.apply();
+        recorder.areas.clear();
+        thirdTick();
+        EXPECT_TRUE (recorder.covered (v.masterArea));
+        recorder.areas.clear();
+        thirdTick();
+        EXPECT_FALSE (recorder.covered (v.masterArea));
+    }
 }
 
 TEST_F (KnockViewTest, BypassDrawsTheVeilAndCardOverTheControls)
@@ -498,4 +538,41 @@ TEST_F (KnockViewTest, RescanWaitsWhileTheChooserListOrTheCardIsOpen)
     tick();
     EXPECT_EQ (v.tickCount % 60, 0);
     EXPECT_EQ (v.userPresetFiles.size(), 1);
+}
+
+TEST_F (KnockViewTest, APressOnTheChooserListsThePresetFolderAgain)
+{
+    auto& v = view();
+    writeFile (presets.getChildFile ("Warm.knockwellpreset"),
+               "<KnockPreset name=\"Warm\" version=\"0.1\"/>");
+
+    auto pressOn = [&] (juce::Component& target)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        const juce::MouseEvent press (juce::Desktop::getInstance().getMainMouseSource(),
+                                      {5.0f, 5.0f},
+                                      juce::ModifierKeys::leftButtonModifier,
+                                      juce::MouseInputSource::defaultPressure,
+                                      0.0f,
+                                      0.0f,
+                                      0.0f,
+                                      0.0f,
+                                      &target,
+                                      &target,
+                                      now,
+                                      {5.0f, 5.0f},
+                                      now,
+                                      1,
+                                      false);
+        v.mouseDown (press);
+    };
+
+    pressOn (v.scope);
+    EXPECT_TRUE (v.userPresetFiles.isEmpty());
+
+    // The chooser's own text label lies inside it.
+    ASSERT_GT (v.presetBox.getNumChildComponents(), 0);
+    pressOn (*v.presetBox.getChildComponent (0));
+    ASSERT_EQ (v.userPresetFiles.size(), 1);
+    EXPECT_EQ (v.userPresetFiles[0].getFileName(), "Warm.knockwellpreset");
 }

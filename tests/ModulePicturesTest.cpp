@@ -281,6 +281,44 @@ TEST_F (PicturesTest, BoomViewShowsTheSpanAndTheSnappedNote)
     }
 }
 
+TEST_F (PicturesTest, BoomViewHasThePitchAndDecayOfTheBoom)
+{
+    soloModule (ParamIds::boomOn);
+    setParameter (processor, ParamIds::boom, 80.0f);
+    setParameter (processor, ParamIds::boomMode, 1.0f); // SUB: a generated tone
+    setParameter (processor, ParamIds::boomFreq, 56.7f);
+    setParameter (processor, ParamIds::boomSnap, 1.0f);
+    setParameter (processor, ParamIds::boomDecay, 60.0f);
+
+    BoomView view (processor);
+    view.tick();
+
+    // One kick at 0.1 s, then silence: what follows is the boom's tail alone.
+    const auto length = static_cast<int> (1.2 * rate);
+    std::vector<float> kick (static_cast<size_t> (length), 0.0f);
+    for (int i = 0; i < 2400; ++i)
+        kick[static_cast<size_t> (4800 + i)] =
+            0.8f * std::exp (-i / 600.0f) *
+            static_cast<float> (std::sin (2.0 * 3.14159265358979323846 * 60.0 * i / rate));
+    const auto out = process (kick);
+
+    // Counted over 0.8 s, the zero crossings give the pitch to about 0.6 Hz: the unsnapped
+    // 56.7 Hz would be told apart.
+    const auto from = static_cast<int> (0.3 * rate), to = static_cast<int> (1.1 * rate);
+    int crossings = 0;
+    for (int i = from + 1; i < to; ++i)
+        crossings +=
+            (out[static_cast<size_t> (i - 1)] < 0.0f) != (out[static_cast<size_t> (i)] < 0.0f);
+    EXPECT_NEAR (crossings / 2.0 / 0.8, view.shownFrequency(), 0.7);
+    EXPECT_NEAR (view.shownFrequency(), 58.27f, 0.01f);
+
+    // The picture falls 60 dB over its decay time; so does the tone.
+    const auto windowLength = static_cast<int> (0.1 * rate);
+    const auto early = test::rmsDb (out, from, from + windowLength);
+    const auto late = test::rmsDb (out, from + 3 * windowLength, from + 4 * windowLength);
+    EXPECT_NEAR (late - early, -60.0 * 0.3 / view.decaySeconds(), 1.0);
+}
+
 TEST_F (PicturesTest, BoomViewDrawsCyclesOnlyWhenTheyAreFarEnoughApart)
 {
     BoomView view (processor);

@@ -2,8 +2,11 @@
 #include "WidgetTestHelpers.h"
 
 #include "editor/Knob.h"
+#include "editor/Note.h"
 #include "editor/Palette.h"
 #include "editor/Pills.h"
+#include "editor/Segmented.h"
+#include "editor/Toggle.h"
 #include "editor/panels/Live.h"
 #include "editor/panels/ModuleTable.h"
 #include "editor/panels/Panel.h"
@@ -252,4 +255,47 @@ TEST_F (PanelTest, ASwitchedOffModuleLeavesEveryControlUsable)
     knock::test::setParameter (processor, "glueOn", 0.0f);
     EXPECT_TRUE (knob->isEnabled());
     EXPECT_TRUE (panel->powerPills->isEnabled());
+}
+
+TEST_F (PanelTest, AddsSwitchesChoicesAndNotesBoundAndOwned)
+{
+    auto panel = makePanel (7, false);
+
+    auto* clip = panel->addToggle ("clipOn", "Clip", "The clipper at the very end, run at 4x");
+    auto* target = panel->addSegmented ("duckTarget", "Duck the whole bus, or only the room", {});
+    auto* ratio = panel->addSegmented ("glueRatio", "How hard", {"A", "B", "C", "D"});
+    auto* note = panel->addNote ("Hard clip to soft clip.", 10.5f, juce::Justification::topLeft);
+
+    const std::pair<juce::Component*, juce::String> added[] = {
+        {clip, "The clipper at the very end, run at 4x"},
+        {target, "Duck the whole bus, or only the room"},
+        {ratio, "How hard"},
+        {note, ""},
+    };
+    for (const auto& [component, tooltip] : added)
+    {
+        EXPECT_TRUE (panel->controls.contains (component));
+        EXPECT_EQ (component->getParentComponent(), panel.get());
+        EXPECT_TRUE (component->isVisible());
+        EXPECT_TRUE (component->getBounds().isEmpty());
+        if (auto* client = dynamic_cast<juce::SettableTooltipClient*> (component))
+        {
+            EXPECT_EQ (client->getTooltip(), tooltip);
+        }
+    }
+
+    EXPECT_EQ (clip->caption, "CLIP");
+    EXPECT_EQ (clip->colour, knock::accentColour (7));
+    EXPECT_EQ (target->labels, juce::StringArray ("WHOLE BUS", "ROOM ONLY"));
+    EXPECT_EQ (ratio->labels.size(), 4);
+
+    // Bound at once: the host's changes show in the widgets.
+    knock::test::setParameter (processor, "clipOn", 0.0f);
+    knock::test::setParameter (processor, "duckTarget", 1.0f);
+    EXPECT_FALSE (clip->on);
+    EXPECT_EQ (target->selected, 1);
+
+    bool clicks = true, childClicks = true;
+    note->getInterceptsMouseClicks (clicks, childClicks);
+    EXPECT_FALSE (clicks);
 }

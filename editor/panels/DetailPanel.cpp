@@ -2,6 +2,14 @@
 
 #include "editor/KnockView.h"
 #include "editor/Palette.h"
+#include "editor/panels/BoomPanel.h"
+#include "editor/panels/DrivePanel.h"
+#include "editor/panels/GluePanel.h"
+#include "editor/panels/OutputPanel.h"
+#include "editor/panels/PunchPanel.h"
+#include "editor/panels/RoomPanel.h"
+#include "editor/panels/SmashPanel.h"
+#include "editor/panels/TonePanel.h"
 
 namespace knock
 {
@@ -10,7 +18,25 @@ namespace
 /** Module i's panel, in the module order. */
 Panel* createPanel (KnockProcessor& processor, int i)
 {
-    return new Panel (processor, i, {}, i != 7);
+    switch (i)
+    {
+        case 0:
+            return new PunchPanel (processor);
+        case 1:
+            return new GluePanel (processor);
+        case 2:
+            return new SmashPanel (processor);
+        case 3:
+            return new DrivePanel (processor);
+        case 4:
+            return new BoomPanel (processor);
+        case 5:
+            return new RoomPanel (processor);
+        case 6:
+            return new TonePanel (processor);
+        default:
+            return new OutputPanel (processor);
+    }
 }
 } // namespace
 

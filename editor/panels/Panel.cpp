@@ -2,8 +2,11 @@
 
 #include "editor/Fonts.h"
 #include "editor/Knob.h"
+#include "editor/Note.h"
 #include "editor/Palette.h"
 #include "editor/Pills.h"
+#include "editor/Segmented.h"
+#include "editor/Toggle.h"
 #include "editor/panels/Labels.h"
 #include "editor/panels/Live.h"
 #include "editor/panels/ModuleTable.h"
@@ -120,6 +123,29 @@ Knob* Panel::addKnob (const juce::String& parameterId,
     if (lowCaption.isNotEmpty() || highCaption.isNotEmpty())
         knob->setRangeCaptions (lowCaption, highCaption);
     return knob;
+}
+
+Toggle* Panel::addToggle (const juce::String& parameterId,
+                          const juce::String& caption,
+                          const juce::String& tooltip)
+{
+    auto* toggle = addOwned (new Toggle (processor->apvts, parameterId, accent, caption));
+    toggle->setTooltip (tooltip);
+    return toggle;
+}
+
+Segmented* Panel::addSegmented (const juce::String& parameterId,
+                                const juce::String& tooltip,
+                                juce::StringArray labels)
+{
+    auto* segmented = addOwned (new Segmented (processor->apvts, parameterId, accent, labels));
+    segmented->setTooltip (tooltip);
+    return segmented;
+}
+
+Note* Panel::addNote (const juce::String& text, float fontHeight, juce::Justification justification)
+{
+    return addOwned (new Note (text, fontHeight, justification));
 }
 
 Live* Panel::addLive (Live* live)

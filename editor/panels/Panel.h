@@ -12,7 +12,10 @@ namespace knock
 {
 class Knob;
 class Live;
+class Note;
 class Pills;
+class Segmented;
+class Toggle;
 
 /** Components laid side by side, each with a share of the width. A null entry leaves a gap. */
 using PanelRow = std::vector<std::pair<juce::Component*, float>>;
@@ -59,6 +62,19 @@ public:
                    const juce::String& tooltip,
                    const juce::String& lowCaption = {},
                    const juce::String& highCaption = {});
+
+    /** A captioned switch bound to the parameter, in the panel's accent. */
+    Toggle* addToggle (const juce::String& parameterId,
+                       const juce::String& caption,
+                       const juce::String& tooltip);
+
+    /** A segmented choice bound to the parameter; empty labels take its own choice names. */
+    Segmented* addSegmented (const juce::String& parameterId,
+                             const juce::String& tooltip,
+                             juce::StringArray labels);
+
+    /** A help text that lets clicks through. */
+    Note* addNote (const juce::String& text, float fontHeight, juce::Justification justification);
 
     /** Takes ownership of a live view and ticks it with the panel. */
     Live* addLive (Live* live);

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <vector>
 
 namespace
 {
@@ -26,6 +27,10 @@ struct Shot
 
 /** Drums, then module tab `index` shown, as the user would look at it. */
 std::function<void (KnockProcessor&, knock::KnockView&)> showTab (int index);
+
+/** The same with some of the module's settings away from their defaults. */
+std::function<void (KnockProcessor&, knock::KnockView&)>
+showTabWith (int index, std::vector<std::pair<const char*, float>> settings);
 
 void setPlain (KnockProcessor& processor, const juce::String& id, float plain)
 {
@@ -97,6 +102,39 @@ const Shot shots[] = {
     {"tab-room", 1.0f, showTab (5)},
     {"tab-tone", 1.0f, showTab (6)},
     {"tab-output", 1.0f, showTab (7)},
+    {"tab-drive-tube", 1.0f, showTabWith (3, {{"drive", 14.0f}, {"driveMode", 1.0f}})},
+    {"tab-boom-sub-snapped",
+     1.0f,
+     showTabWith (4, {{"boomMode", 1.0f}, {"boomSnap", 1.0f}, {"boomFreq", 56.0f}})},
+    {"tab-room-gated", 1.0f, showTabWith (5, {{"roomMode", 2.0f}, {"room", 30.0f}})},
+    {"tab-tone-shaped",
+     1.0f,
+     showTabWith (6,
+                  {{"lowCut", 40.0f}, {"midGain", -4.0f}, {"highGain", 3.0f}, {"toneOn", 0.0f}})},
+    {"tab-punch-kick-shaped",
+     1.0f,
+     showTabWith (0, {{"source", 1.0f}, {"punch", 80.0f}, {"sustain", -50.0f}})},
+    {"tab-drive-tape", 1.0f, showTabWith (3, {{"drive", 14.0f}, {"driveMode", 0.0f}})},
+    {"tab-drive-crunch", 1.0f, showTabWith (3, {{"drive", 14.0f}, {"driveMode", 2.0f}})},
+    {"tab-drive-fuzz", 1.0f, showTabWith (3, {{"drive", 14.0f}, {"driveMode", 3.0f}})},
+    {"tab-drive-fold", 1.0f, showTabWith (3, {{"drive", 14.0f}, {"driveMode", 4.0f}})},
+    {"tab-boom-resonate-long",
+     1.0f,
+     showTabWith (4, {{"boomMode", 0.0f}, {"boomDecay", 90.0f}, {"boomFreq", 120.0f}})},
+    {"tab-room-studio", 1.0f, showTabWith (5, {{"roomMode", 1.0f}, {"roomDecay", 1.5f}})},
+    {"tab-room-reverse", 1.0f, showTabWith (5, {{"roomMode", 3.0f}, {"roomPre", 20.0f}})},
+    {"tab-tone-busy",
+     1.0f,
+     showTabWith (6,
+                  {{"lowCut", 60.0f},
+                   {"lowGain", 6.0f},
+                   {"lowFreq", 120.0f},
+                   {"midGain", -9.0f},
+                   {"midFreq", 800.0f},
+                   {"midQ", 2.0f},
+                   {"highGain", -4.0f},
+                   {"highFreq", 6000.0f},
+                   {"highCut", 12000.0f}})},
     {"detail-2x",
      2.0f,
      showTab (2),
@@ -110,6 +148,17 @@ std::function<void (KnockProcessor&, knock::KnockView&)> showTab (int index)
         playSomething (processor, view);
         view.storePanelIndex (index);
         view.timerCallback();
+    };
+}
+
+std::function<void (KnockProcessor&, knock::KnockView&)>
+showTabWith (int index, std::vector<std::pair<const char*, float>> settings)
+{
+    return [index, settings] (KnockProcessor& processor, knock::KnockView& view)
+    {
+        for (const auto& [id, value] : settings)
+            setPlain (processor, id, value);
+        showTab (index) (processor, view);
     };
 }
 
