@@ -82,7 +82,11 @@ KnockView::KnockView (KnockProcessor& p)
     addAndMakeVisible (scope);
 
     for (int i = 0; i < 6; ++i)
-        addAndMakeVisible (cards.add (new juce::Component()));
+    {
+        auto* card = cards.add (new MacroCard (processor, i));
+        card->onSelect = [this] (int index) { storePanelIndex (index); };
+        addAndMakeVisible (card);
+    }
 
     detail.onTabChange = [this] (int index) { storePanelIndex (index); };
     addAndMakeVisible (detail);
@@ -144,6 +148,18 @@ void KnockView::storePanelIndex (int index)
 {
     processor.apvts.state.setProperty (StateProperties::panel, index, nullptr);
     detail.selectTab (index);
+
+    // TONE and OUTPUT have no card, so selecting them leaves none outlined.
+    for (auto* card : cards)
+    {
+        const auto selected = card->index == index;
+
+        if (card->selected != selected)
+        {
+            card->selected = selected;
+            card->repaint();
+        }
+    }
 }
 
 juce::String KnockView::levelMatchText() const

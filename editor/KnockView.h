@@ -2,6 +2,7 @@
 
 #include "editor/ArrowButton.h"
 #include "editor/Knob.h"
+#include "editor/MacroCard.h"
 #include "editor/Pills.h"
 #include "editor/PowerButton.h"
 #include "editor/PresetFilesDiffer.h"
@@ -73,7 +74,7 @@ public:
     juce::Array<juce::File> userPresetFiles;
     std::unique_ptr<juce::ButtonParameterAttachment> bypassAttachment;
     ScopeView scope;
-    juce::OwnedArray<juce::Component> cards;
+    juce::OwnedArray<MacroCard> cards;
     DetailPanel detail {processor};
     juce::Rectangle<int> masterArea;
     juce::Rectangle<int> meterArea;

@@ -81,7 +81,7 @@ juce_config=$(dpkg -L juce-modules-source | grep '/JUCEConfig.cmake$' | head -n 
 cmake -S . -B build/windows -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
     -DJUCE_DIR="$(dirname "$juce_config")" -DKNOCKWELL_WINDOWS_DEPS="$prefix" -DKNOCKWELL_TESTS="$with_tests" -DKNOCKWELL_BENCH=OFF
 targets=(Knockwell_VST3)
-if [ "$with_tests" = ON ]; then targets+=(knockwell_host_tests); fi
+if [ "$with_tests" = ON ]; then targets+=(knockwell_host_tests knockwell_windows_tests); fi
 cmake --build build/windows -j "$jobs" --target "${targets[@]}"
 
 rm -rf build/windows/Knockwell.vst3

@@ -6,7 +6,10 @@
 #   2. the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer;
 #   3. the host state and user preset readers under libFuzzer (clang, ASan and UBSan), about a
 #      minute each, from the seed corpus in tests/fuzz/corpus (copied, so the run never grows it);
-#   4. the threading test under ThreadSanitizer (clang).
+#   4. the threading test under ThreadSanitizer (clang);
+#   5. the Windows bundle, cross-built with MinGW-w64, and its hosted-bundle tests under Wine on a
+#      virtual display, including a render compared with the Linux bundle's.
+# Every stage reports the CPU time (user + system) that it and its programs used.
 # KNOCKWELL_FUZZ_SECONDS sets the fuzzing time per target (default 60).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,7 +20,22 @@ bash scripts/deps.sh test
 
 jobs=$(nproc)
 started=$SECONDS
-stage() { echo "==== $1 (at $((SECONDS - started)) s)"; }
+mkdir -p build
+cpu_before=0
+# CPU seconds of this script's finished children so far, read in this shell (not a subshell).
+cpu_now() {
+    times > build/.test-times
+    cpu=$(awk 'NR == 2 { for (i = 1; i <= NF; i++) { split($i, t, "m"); s += t[1] * 60 + t[2] } }
+               END { printf "%d", s }' build/.test-times)
+}
+stage() {
+    cpu_now
+    if [ "$cpu_before" -gt 0 ] || [ "$cpu" -gt 0 ]; then
+        echo "==== previous stage: $((cpu - cpu_before)) CPU-s; all stages: $cpu CPU-s"
+    fi
+    cpu_before=$cpu
+    echo "==== $1 (at $((SECONDS - started)) s)"
+}
 
 stage "Release: unit and hosted-bundle tests"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Release
@@ -73,5 +91,9 @@ cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKNOCKWELL_
 cmake --build build/tsan -j "$jobs" --target knockwell_thread_tests
 (cd build/tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ctest --output-on-failure -L threads)
+
+stage "Windows: the cross-built bundle under Wine"
+bash scripts/build-windows.sh --tests
+xvfb-run -a -s "-screen 0 1920x1080x24" bash scripts/test-windows.sh
 
 stage "All tests passed"

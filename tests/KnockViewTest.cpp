@@ -539,3 +539,40 @@ TEST_F (KnockViewTest, RescanWaitsWhileTheChooserListOrTheCardIsOpen)
     EXPECT_EQ (v.tickCount % 60, 0);
     EXPECT_EQ (v.userPresetFiles.size(), 1);
 }
+
+TEST_F (KnockViewTest, APressOnTheChooserListsThePresetFolderAgain)
+{
+    auto& v = view();
+    writeFile (presets.getChildFile ("Warm.knockwellpreset"),
+               "<KnockPreset name=\"Warm\" version=\"0.1\"/>");
+
+    auto pressOn = [&] (juce::Component& target)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        const juce::MouseEvent press (juce::Desktop::getInstance().getMainMouseSource(),
+                                      {5.0f, 5.0f},
+                                      juce::ModifierKeys::leftButtonModifier,
+                                      juce::MouseInputSource::defaultPressure,
+                                      0.0f,
+                                      0.0f,
+                                      0.0f,
+                                      0.0f,
+                                      &target,
+                                      &target,
+                                      now,
+                                      {5.0f, 5.0f},
+                                      now,
+                                      1,
+                                      false);
+        v.mouseDown (press);
+    };
+
+    pressOn (v.scope);
+    EXPECT_TRUE (v.userPresetFiles.isEmpty());
+
+    // The chooser's own text label lies inside it.
+    ASSERT_GT (v.presetBox.getNumChildComponents(), 0);
+    pressOn (*v.presetBox.getChildComponent (0));
+    ASSERT_EQ (v.userPresetFiles.size(), 1);
+    EXPECT_EQ (v.userPresetFiles[0].getFileName(), "Warm.knockwellpreset");
+}

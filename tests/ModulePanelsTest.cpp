@@ -4,6 +4,7 @@
 #include "PanelRig.h"
 
 #include "editor/Captioned.h"
+#include "editor/MacroCard.h"
 #include "editor/PowerButton.h"
 #include "editor/panels/BoomPanel.h"
 #include "editor/panels/DetailPanel.h"
@@ -151,6 +152,8 @@ juce::String describe (juce::Component& widget)
         return "power";
     if (dynamic_cast<SourcePills*> (&widget) != nullptr)
         return "source pills";
+    if (dynamic_cast<SectionLed*> (&widget) != nullptr)
+        return "led";
     if (auto* toggle = dynamic_cast<Toggle*> (&widget))
         return "toggle " + toggle->caption;
     if (dynamic_cast<ModeTiles*> (&widget) != nullptr)
@@ -339,6 +342,8 @@ TEST_F (WholeEditor, EveryParameterIsReachableWhereItBelongs)
             if (auto* panel = dynamic_cast<Panel*> (c))
                 return "tab " + juce::String (moduleNames[static_cast<size_t> (panel->index)]) +
                        " / " + placeOf (*panel, widget);
+        if (auto* card = dynamic_cast<MacroCard*> (widget.getParentComponent()))
+            return "card " + juce::String (moduleNames[static_cast<size_t> (card->index)]);
         if (&widget == &shownView.sourcePills || &widget == &shownView.bypassButton)
             return "header";
         for (auto* master : std::initializer_list<juce::Component*> {&shownView.inKnob,
@@ -351,12 +356,22 @@ TEST_F (WholeEditor, EveryParameterIsReachableWhereItBelongs)
         return "elsewhere";
     };
 
+    // A card's knob brings up its module's tab, which can disable controls there (the gate time
+    // outside GATED): the cards are touched after the panels.
+    auto widgets = findAll<juce::Component> (shownView);
+    std::stable_partition (widgets.begin(),
+                           widgets.end(),
+                           [] (juce::Component* w) {
+                               return dynamic_cast<MacroCard*> (w->getParentComponent()) == nullptr;
+                           });
+
     std::vector<juce::String> found;
     std::set<juce::String> ids;
-    for (auto* widget : findAll<juce::Component> (shownView))
+    for (auto* widget : widgets)
     {
         if (!isBoundWidget (*widget) && dynamic_cast<PowerButton*> (widget) == nullptr &&
-            dynamic_cast<SourcePills*> (widget) == nullptr)
+            dynamic_cast<SourcePills*> (widget) == nullptr &&
+            dynamic_cast<SectionLed*> (widget) == nullptr)
             continue;
         ParameterLog log (*processor);
         log.events = touch (*processor, *widget);
@@ -366,13 +381,16 @@ TEST_F (WholeEditor, EveryParameterIsReachableWhereItBelongs)
     }
 
     std::vector<juce::String> expected {
-        "header | power | bypass",
-        "header | source pills | source",
-        "MASTER | knob INPUT | inGain",
-        "MASTER | knob OUTPUT | outGain",
-        "MASTER | knob MIX | mix",
-        "MASTER | pills AUTO LEVEL | autoLevel",
-        "MASTER | pills CLIP | clipOn",
+        "header | power | bypass",      "header | source pills | source",
+        "MASTER | knob INPUT | inGain", "MASTER | knob OUTPUT | outGain",
+        "MASTER | knob MIX | mix",      "MASTER | pills AUTO LEVEL | autoLevel",
+        "MASTER | pills CLIP | clipOn", "card PUNCH | knob ATTACK (SOFTEN / PUNCH) | punch",
+        "card PUNCH | led | punchOn",   "card GLUE | knob AMOUNT (OFF / SQUEEZE) | glue",
+        "card GLUE | led | glueOn",     "card SMASH | knob BLEND (OFF / SLAMMED) | smash",
+        "card SMASH | led | smashOn",   "card DRIVE | knob DRIVE (CLEAN / BURNT) | drive",
+        "card DRIVE | led | driveOn",   "card BOOM | knob LEVEL (OFF / HUGE) | boom",
+        "card BOOM | led | boomOn",     "card ROOM | knob SEND (DRY / ROOMY) | room",
+        "card ROOM | led | roomOn",
     };
     for (const auto& c : panelCases())
         for (const auto& control : c.controls)

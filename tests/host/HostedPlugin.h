@@ -12,11 +12,19 @@
 
 namespace knock::test
 {
+/** The plug-in to load: the one this build made, unless KNOCKWELL_VST3_PATH names another (a
+    program running under Wine is given the Windows path of the DLL inside the bundle). */
+inline juce::String pluginPath()
+{
+    const auto given = juce::SystemStats::getEnvironmentVariable ("KNOCKWELL_VST3_PATH", {});
+    return given.isNotEmpty() ? given : juce::String (KNOCKWELL_VST3_PATH);
+}
+
 inline std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double rate = 48000.0, int block = 512)
 {
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, KNOCKWELL_VST3_PATH);
+    format.findAllTypesForFile (found, pluginPath());
 
     if (found.size() != 1)
         return {};

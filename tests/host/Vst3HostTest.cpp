@@ -35,7 +35,7 @@ TEST (Vst3Host, LoadsWithItsIdentity)
 {
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, KNOCKWELL_VST3_PATH);
+    format.findAllTypesForFile (found, knock::test::pluginPath());
     ASSERT_EQ (found.size(), 1);
     const auto& d = *found[0];
     EXPECT_EQ (d.name, "Knockwell");
