@@ -283,3 +283,42 @@ TEST_F (DetailInViewTest, TheViewsTimerTicksTheShownPanelAndDrainsTheScope)
     EXPECT_EQ (live->ticks, 2);
     EXPECT_EQ (v.scope.count, 10 * 512 / 192);
 }
+
+TEST_F (DetailPanelTest, AnIdleTickOfAnyShownPanelRepaintsNoLiveView)
+{
+    auto detail = makeDetail();
+    for (int tab = 0; tab < 8; ++tab)
+    {
+        SCOPED_TRACE (knock::moduleNames[size_t (tab)]);
+        detail->selectTab (tab);
+        auto* panel = detail->panels[tab];
+        for (int i = 0; i < 60; ++i)
+            detail->tick(); // the meters settle on what the engine published
+
+        std::vector<std::unique_ptr<RepaintRecorder>> recorders;
+        for (auto* live : panel->lives)
+            recorders.push_back (std::make_unique<RepaintRecorder> (*live));
+        detail->tick();
+        for (size_t i = 0; i < recorders.size(); ++i)
+            EXPECT_EQ (recorders[i]->count(), 0) << i;
+    }
+}
+
+TEST_F (DetailPanelTest, ATabBarTooNarrowForItsTabsDrawsNoTabs)
+{
+    auto detail = makeDetail();
+    auto& bar = detail->tabBar;
+    for (const int width : {26, 10, 1})
+    {
+        SCOPED_TRACE (width);
+        bar.setSize (width, 34);
+        EXPECT_LE (bar.tabBounds (0).getWidth(), 0.0f);
+        const auto image = bar.createComponentSnapshot (bar.getLocalBounds());
+        EXPECT_EQ (image.getWidth(), width);
+
+        std::vector<int> clicked;
+        bar.onChange = [&clicked] (int i) { clicked.push_back (i); };
+        bar.mouseDown (knock::test::mouseAt (bar, {0.5f * static_cast<float> (width), 17.0f}));
+        EXPECT_TRUE (clicked.empty());
+    }
+}
