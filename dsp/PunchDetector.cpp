@@ -27,6 +27,7 @@ void PunchDetector::prepare (double newSampleRate)
 void PunchDetector::reset() noexcept
 {
     sinceTrigger = neverTriggered;
+    rearm.reset();
     band.reset();
     fastEnv = slowEnv = shortEnv = longEnv = 0.0f;
     peak = 0.0f;
@@ -105,9 +106,12 @@ float PunchDetector::detectHit (float level, float transient) noexcept
     if (sinceTrigger < neverTriggered)
         ++sinceTrigger;
 
-    if (sinceTrigger > holdSamples && transient > 7.0f && level > -54.0f && fastEnv > 0.25f * peak)
+    const auto holdOver = sinceTrigger > holdSamples;
+    if (rearm.update (fastEnv, holdOver) && holdOver && transient > 7.0f && level > -54.0f &&
+        fastEnv > 0.25f * peak)
     {
         sinceTrigger = 0;
+        rearm.triggered (fastEnv);
         return std::clamp (fastEnv * 1.6f, 0.05f, 1.0f);
     }
 
