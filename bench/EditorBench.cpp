@@ -310,3 +310,25 @@ void idleTick (benchmark::State& state)
 }
 BENCHMARK (idleTick)->Unit (benchmark::kMicrosecond);
 } // namespace
+
+namespace
+{
+/** A full repaint of the main view at scale 1 with module tab `range (0)` shown. */
+void repaintMainViewWithTab (benchmark::State& state)
+{
+    OpenEditor open;
+    open.play (200);
+    auto& view = open.editor->view;
+    view.storePanelIndex (static_cast<int> (state.range (0)));
+    view.timerCallback();
+    juce::Image image (juce::Image::ARGB, 1240, 820, true);
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        view.paintEntireComponent (g, true);
+        benchmark::DoNotOptimize (image.getPixelAt (600, 600));
+    }
+}
+} // namespace
+BENCHMARK (repaintMainViewWithTab)->DenseRange (0, 7)->Unit (benchmark::kMillisecond);
