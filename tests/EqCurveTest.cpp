@@ -134,6 +134,35 @@ TEST_F (EqCurveTest, RepaintsOnlyWhenAToneSettingChanges)
     EXPECT_EQ (counter.count, 11);
 }
 
+TEST_F (EqCurveTest, EighteenDecibelsReachThreePixelsFromTheTopAndMoreIsPinned)
+{
+    EqCurve curve (processor);
+    curve.setSize (400, 100);
+
+    // The first row, from the top, where the 2 px stroke is drawn at full strength.
+    const auto topOfStroke = [&curve]
+    {
+        const auto image = curve.createComponentSnapshot (curve.getLocalBounds(), true, 1.0f);
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt (x, y).getGreen() > 0xa0)
+                    return y;
+        return -1;
+    };
+
+    // A high shelf at the maximum: the line at y = 3, its stroke from 2 to 4.
+    setParameter (processor, ParamIds::highGain, 18.0f);
+    setParameter (processor, ParamIds::highFreq, 1000.0f);
+    curve.tick();
+    EXPECT_EQ (topOfStroke(), 2);
+
+    // With the bell on top the sum passes 18 dB: held at y = 2, the stroke from 1 to 3.
+    setParameter (processor, ParamIds::midGain, 18.0f);
+    setParameter (processor, ParamIds::midFreq, 5000.0f);
+    curve.tick();
+    EXPECT_EQ (topOfStroke(), 1);
+}
+
 TEST_F (EqCurveTest, SwitchedOffDrawsTheSameCurveFainter)
 {
     for (const auto& s : busyTone)
