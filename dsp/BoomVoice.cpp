@@ -42,6 +42,7 @@ void BoomVoice::reset() noexcept
     amplitude = targetAmplitude = 0.0f;
     pitchEnv = 0.0f;
     sinceTrigger = 1 << 20;
+    rearm.reset();
 }
 
 void BoomVoice::update (int newMode, float newFrequency, float decayPercent, int source) noexcept

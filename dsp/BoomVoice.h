@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/Biquad.h"
+#include "dsp/HitRearm.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,6 +49,7 @@ struct BoomVoice
     float peak = 0.0f, peakDecay = 1.0f;
     int holdSamples = 2000;
     int sinceTrigger = 1 << 20;
+    HitRearm rearm;
 
     int mode = resonateMode;
     int rampLeft = 0;
@@ -77,11 +79,13 @@ private:
 
         // Fast envelope more than 6 dB over the slow one, both floored at -140 dB.
         constexpr float sixDb = 1.9952623f;
-        if (sinceTrigger > holdSamples &&
+        const auto holdOver = sinceTrigger > holdSamples;
+        if (rearm.update (fastEnv, holdOver) && holdOver &&
             std::max (fastEnv, 1.0e-7f) > sixDb * std::max (slowEnv, 1.0e-7f) && fastEnv > 0.003f &&
             fastEnv > 0.25f * peak)
         {
             sinceTrigger = 0;
+            rearm.triggered (fastEnv);
             const auto strength = std::clamp (fastEnv * 1.8f, 0.05f, 1.5f);
             // A note still sounding keeps its phase, so a new hit does not click.
             if (amplitude < 0.02f)

@@ -27,6 +27,7 @@ void PunchDetector::prepare (double newSampleRate)
 void PunchDetector::reset() noexcept
 {
     sinceTrigger = neverTriggered;
+    rearm.reset();
     band.reset();
     fastEnv = slowEnv = shortEnv = longEnv = 0.0f;
     peak = 0.0f;
@@ -81,10 +82,13 @@ float PunchDetector::process (
     // Grows while a hit dies away.
     const auto tail = std::clamp (toDb (longEnv) - toDb (shortEnv), 0.0f, 36.0f);
 
-    if (sinceTrigger > holdSamples && transient > 7.0f && level > -54.0f && fastEnv > 0.25f * peak)
+    const auto holdOver = sinceTrigger > holdSamples;
+    if (rearm.update (fastEnv, holdOver) && holdOver && transient > 7.0f && level > -54.0f &&
+        fastEnv > 0.25f * peak)
     {
         trigger = std::clamp (fastEnv * 1.6f, 0.05f, 1.0f);
         sinceTrigger = 0;
+        rearm.triggered (fastEnv);
     }
 
     const auto attackWeight = 1.0f - std::exp (-std::max (transient - 1.5f, 0.0f) / 8.0f);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/Biquad.h"
+#include "dsp/HitRearm.h"
 
 namespace knock
 {
@@ -33,6 +34,7 @@ struct PunchDetector
     float shortRelease = 0.01f, longRelease = 0.01f, gainCoeff = 0.01f;
     int holdSamples = 2000;
     int sinceTrigger = 1 << 20;
+    HitRearm rearm;
     int lastSource = -1;
     float lastSpeed = -1.0f;
 };

@@ -64,6 +64,7 @@ TEST_F (KnockViewThreads, TimerTicksWhileAudioRuns)
 
     stop = true;
     audio.join();
+    v.timerCallback(); // the display follows a preset loaded after the last tick on the next one
 
     EXPECT_GE (ticks, minimumTicks);
     EXPECT_GE (blocks.load(), minimumBlocks);

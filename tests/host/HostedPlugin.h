@@ -61,10 +61,13 @@ inline void pumpMessages (int milliseconds)
 }
 
 // Hosts learn of a latency change through a restart request that arrives on the message thread.
+// On a busy machine the request can take longer than the first 50 ms.
 inline void prepare (juce::AudioPluginInstance& plugin, double rate, int block)
 {
     plugin.prepareToPlay (rate, block);
     pumpMessages (50);
+    for (int waited = 0; plugin.getLatencySamples() == 0 && waited < 5000; waited += 10)
+        pumpMessages (10);
 }
 
 /** The plug-in's own state, as the framework's VST3 hosting wraps it in its saved block. */
