@@ -1,6 +1,5 @@
-#include "dsp/BoomVoice.h"
-#include "dsp/PunchDetector.h"
 #include "dsp/SourceTable.h"
+#include "tests/DetectorRuns.h"
 
 #include <gtest/gtest.h>
 
@@ -37,37 +36,6 @@ void addShortHit (std::vector<float>& x, double startMs, int source, double leng
     }
 }
 
-std::vector<int> punchTriggers (const std::vector<float>& x, int source)
-{
-    knock::PunchDetector detector;
-    detector.prepare (rate);
-    detector.setSource (source, 50.0f);
-    std::vector<int> positions;
-    for (size_t i = 0; i < x.size(); ++i)
-    {
-        float trigger = 0.0f;
-        detector.process (x[i], x[i], 0.0f, 0.0f, trigger);
-        if (trigger > 0.0f)
-            positions.push_back (static_cast<int> (i));
-    }
-    return positions;
-}
-
-std::vector<int> boomTriggers (const std::vector<float>& x, int source)
-{
-    knock::BoomVoice voice;
-    voice.prepare (rate);
-    voice.update (knock::BoomVoice::subMode, 55.0f, 10.0f, source);
-    std::vector<int> positions;
-    for (size_t i = 0; i < x.size(); ++i)
-    {
-        voice.process (x[i]);
-        if (voice.sinceTrigger == 0)
-            positions.push_back (static_cast<int> (i));
-    }
-    return positions;
-}
-
 double holdMs (int source) { return knock::sourceTuning (source).holdMs; }
 
 const char* const sourceNames[] = {"KIT", "KICK", "SNARE", "HATS", "TOMS", "ROOM"};
@@ -85,8 +53,9 @@ void expectOneTriggerPerHit (const std::vector<float>& x,
                              const std::vector<double>& onsetsMs,
                              int source)
 {
-    for (const auto& [name, positions] : {std::pair {"punch", punchTriggers (x, source)},
-                                          std::pair {"boom", boomTriggers (x, source)}})
+    for (const auto& [name, positions] :
+         {std::pair {"punch", knock::test::punchTriggers (x, source, rate).positions},
+          std::pair {"boom", knock::test::boomTriggers (x, source, rate).positions}})
     {
         SCOPED_TRACE (std::string (name) + " " + sourceNames[source] + ":" + describe (positions));
         ASSERT_EQ (positions.size(), onsetsMs.size());

@@ -1,6 +1,5 @@
-#include "dsp/BoomVoice.h"
-#include "dsp/PunchDetector.h"
 #include "dsp/SourceTable.h"
+#include "tests/DetectorRuns.h"
 #include "tests/DrumSignal.h"
 
 #include <gtest/gtest.h>
@@ -55,46 +54,7 @@ std::vector<float> drums (int seconds)
     return x;
 }
 
-struct Triggers
-{
-    std::vector<int> positions;
-    int holdSamples = 0;
-};
-
-Triggers punchTriggers (const std::vector<float>& x, int source)
-{
-    knock::PunchDetector detector;
-    detector.prepare (rate);
-    detector.setSource (source, 50.0f);
-    Triggers t {{}, detector.holdSamples};
-    auto& positions = t.positions;
-    for (size_t i = 0; i < x.size(); ++i)
-    {
-        float trigger = 0.0f;
-        detector.process (x[i], x[i], 0.5f, 0.0f, trigger);
-        if (trigger > 0.0f)
-            positions.push_back (static_cast<int> (i));
-    }
-    return t;
-}
-
-Triggers boomTriggers (const std::vector<float>& x, int source)
-{
-    knock::BoomVoice voice;
-    voice.prepare (rate);
-    voice.update (knock::BoomVoice::subMode, 55.0f, 10.0f, source);
-    Triggers t {{}, voice.holdSamples};
-    auto& positions = t.positions;
-    for (size_t i = 0; i < x.size(); ++i)
-    {
-        voice.process (x[i]);
-        if (voice.sinceTrigger == 0)
-            positions.push_back (static_cast<int> (i));
-    }
-    return t;
-}
-
-using Table = std::map<std::string, Triggers>;
+using Table = std::map<std::string, knock::test::Triggers>;
 
 Table currentTriggers()
 {
@@ -105,17 +65,14 @@ Table currentTriggers()
         for (int source = 0; source < 6; ++source)
         {
             table["punch " + std::string (name) + " " + std::to_string (source)] =
-                punchTriggers (x, source);
+                knock::test::punchTriggers (x, source, rate);
             table["boom " + std::string (name) + " " + std::to_string (source)] =
-                boomTriggers (x, source);
+                knock::test::boomTriggers (x, source, rate);
         }
     return table;
 }
 
-std::string recordPath()
-{
-    return std::string (KNOCKWELL_TESTS_DIR) + "/HitTriggers.txt";
-}
+std::string recordPath() { return std::string (KNOCKWELL_TESTS_DIR) + "/HitTriggers.txt"; }
 
 Table readRecorded()
 {
@@ -172,18 +129,24 @@ TEST (HitTriggers, HitsTriggerOnTheSameSampleAsBeforeAndOnlyRetriggersAreGone)
                 // On full-length hits only the retriggers on a hit's own decay, right at the end of
                 // its hold, may go.
                 if (key.find ("long") != std::string::npos)
+                {
                     EXPECT_TRUE (i > 0 &&
                                  old[i] - old[i - 1] <= hold + static_cast<int> (0.002 * rate))
                         << "the hit at " << old[i] << " no longer triggers";
+                }
             }
 
         // A trigger that is new is a hit that a removed retrigger's hold used to hide, or one that
-        // followed a stale trigger by at most a millisecond.
+        // took the place of a stale trigger.
         for (auto p : triggers.positions)
+        {
             if (oldSet.count (p) == 0)
+            {
                 EXPECT_TRUE (std::any_of (gone.begin(),
                                           gone.end(),
                                           [p, hold] (int q) { return q < p && p <= q + hold + 1; }))
                     << "new trigger at " << p;
+            }
+        }
     }
 }
