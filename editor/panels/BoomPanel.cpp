@@ -34,14 +34,13 @@ BoomPanel::BoomPanel (KnockProcessor& p)
           p, 4, "Tuned low end added under the drums, in mono so the bottom stays centred.", true)
 {
     auto* proc = &p;
-    modeNote = addOwned (new Note ({}, 10.5f, juce::Justification::topLeft));
+    modeNote = addNote ({}, 10.5f, juce::Justification::topLeft);
 
     const auto mode = addSection ("Mode", 380.0f);
     const auto tuning = addSection ("Tuning", 660.0f);
     auto* tiles =
         addOwned (new ModeTiles (p.apvts, ParamIds::boomMode, accent, 2, {}, boomTileCurve));
-    auto* snap = addOwned (new Toggle (p.apvts, ParamIds::boomSnap, accent, "Snap to note"));
-    snap->setTooltip ("Tune Freq to the nearest note");
+    auto* snap = addToggle (ParamIds::boomSnap, "Snap to note", "Tune Freq to the nearest note");
     auto* column = addOwned (new Column (8));
     column->add (*tiles, 46).add (*snap, 30).add (*modeNote, 0);
     setSectionFill (mode, column);
@@ -70,9 +69,8 @@ BoomPanel::BoomPanel (KnockProcessor& p)
                           {});
     auto* decay = addKnob (
         ParamIds::boomDecay, "Decay", "How long it rings (50 ms to 2 s).", "Short", "Long");
-    auto* ranges = addOwned (new Note ("Kick 45-65 Hz\nToms 80-150 Hz\nSnare 160-220 Hz",
-                                       10.5f,
-                                       juce::Justification::centredLeft));
+    auto* ranges = addNote (
+        "Kick 45-65 Hz\nToms 80-150 Hz\nSnare 160-220 Hz", 10.5f, juce::Justification::centredLeft);
     setUpperRow (tuning, {{picture, 1.0f}});
     setLowerRow (tuning, {{level, 1.0f}, {freq, 1.0f}, {decay, 1.0f}, {ranges, 0.9f}});
 }

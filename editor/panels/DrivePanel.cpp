@@ -37,7 +37,7 @@ DrivePanel::DrivePanel (KnockProcessor& p)
              true)
 {
     auto* proc = &p;
-    modeNote = addOwned (new Note ({}, 10.5f, juce::Justification::topLeft));
+    modeNote = addNote ({}, 10.5f, juce::Justification::topLeft);
 
     const auto type = addSection ("Type", 400.0f);
     const auto driveSection = addSection ("Drive", 640.0f);

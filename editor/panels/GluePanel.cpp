@@ -35,8 +35,8 @@ GluePanel::GluePanel (KnockProcessor& p)
     const auto timing = addSection ("Timing", 400.0f);
     const auto key = addSection ("Key", 300.0f);
 
-    auto* ratio = addOwned (new Segmented (p.apvts, ParamIds::glueRatio, accent, {}));
-    ratio->setTooltip ("How hard it squeezes above the threshold");
+    auto* ratio =
+        addSegmented (ParamIds::glueRatio, "How hard it squeezes above the threshold", {});
     setSectionHeader (compressor, ratio, 230);
 
     auto* reduction = addLive (new MeterStrip (
@@ -59,26 +59,28 @@ GluePanel::GluePanel (KnockProcessor& p)
     setUpperRow (compressor, {{reduction, 1.0f}});
     setLowerRow (compressor, {{amount, 1.0f}, {makeup, 1.0f}, {mix, 1.0f}});
 
-    auto* attack = addOwned (new Segmented (p.apvts, ParamIds::glueAttack, accent, {}));
-    attack->setTooltip ("How fast it grabs. Slow (10, 30) lets the hits through on top.");
-    auto* release = addOwned (new Segmented (p.apvts, ParamIds::glueRelease, accent, {}));
-    release->setTooltip (
-        "How fast it lets go. AUTO adapts: short hits let go fast, long squeezes slowly.");
+    auto* attack = addSegmented (
+        ParamIds::glueAttack, "How fast it grabs. Slow (10, 30) lets the hits through on top.", {});
+    auto* release = addSegmented (
+        ParamIds::glueRelease,
+        "How fast it lets go. AUTO adapts: short hits let go fast, long squeezes slowly.",
+        {});
     auto* attackCaptioned = addOwned (new Captioned ("Attack (ms)", *attack));
     auto* releaseCaptioned = addOwned (new Captioned ("Release (s)", *release));
-    auto* note = addOwned (
-        new Note ("10 or 30 ms with AUTO is the classic bus glue. 0.1 ms flattens every hit.",
-                  10.5f,
-                  juce::Justification::topLeft));
+    auto* note =
+        addNote ("10 or 30 ms with AUTO is the classic bus glue. 0.1 ms flattens every hit.",
+                 10.5f,
+                 juce::Justification::topLeft);
     auto* column = addOwned (new Column (8));
     column->add (*attackCaptioned, 50).add (*releaseCaptioned, 50).add (*note, 0);
     setSectionFill (timing, column);
 
     auto* status = addLive (new ScStatus (p));
     setSectionHeader (key, status, 150);
-    auto* keySource = addOwned (new Segmented (p.apvts, ParamIds::glueKey, accent, {}));
-    keySource->setTooltip (
-        "What drives it: the drums themselves, or whatever's on Knockwell's sidechain");
+    auto* keySource = addSegmented (
+        ParamIds::glueKey,
+        "What drives it: the drums themselves, or whatever's on Knockwell's sidechain",
+        {});
     auto* keyHpf =
         addKnob (ParamIds::keyHpf,
                  "Key HPF",

@@ -31,8 +31,7 @@ OutputPanel::OutputPanel (KnockProcessor& p)
     const auto duckSection = addSection ("Duck", 430.0f);
     const auto sidechain = addSection ("Sidechain", 320.0f);
 
-    auto* clip = addOwned (new Toggle (p.apvts, ParamIds::clipOn, accent, "Clip"));
-    clip->setTooltip ("The clipper at the very end, run at 4x");
+    auto* clip = addToggle (ParamIds::clipOn, "Clip", "The clipper at the very end, run at 4x");
     setSectionHeader (clipper, clip, 92);
     auto* clipped = addLive (new MeterStrip (
         "CLIPPED", accent, 12.0f, [proc] { return proc->engine.clipReduction.load(); }));
@@ -48,8 +47,9 @@ OutputPanel::OutputPanel (KnockProcessor& p)
     setUpperRow (clipper, {{clipped, 1.0f}});
     setLowerRow (clipper, {{push, 1.0f}, {ceiling, 1.0f}, {knee, 1.0f}});
 
-    auto* target = addOwned (new Segmented (p.apvts, ParamIds::duckTarget, accent, {}));
-    target->setTooltip ("Duck the whole bus, or only the room, while the sidechain plays");
+    auto* target = addSegmented (ParamIds::duckTarget,
+                                 "Duck the whole bus, or only the room, while the sidechain plays",
+                                 {});
     setSectionHeader (duckSection, target, 230);
     auto* ducking = addLive (new MeterStrip (
         "DUCKING", accent, 30.0f, [proc] { return proc->engine.duckDepth.load(); }));

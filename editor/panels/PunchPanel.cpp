@@ -66,16 +66,17 @@ PunchPanel::PunchPanel (KnockProcessor& p)
     setUpperRow (shape, {{hitShape, 1.0f}});
     setLowerRow (shape, {{attack, 1.0f}, {sustain, 1.0f}, {window, 1.0f}});
 
-    auto* sourceChoice = addOwned (new Segmented (p.apvts, ParamIds::source, accent, {}));
-    sourceChoice->setTooltip (
+    auto* sourceChoice = addSegmented (
+        ParamIds::source,
         "What PUNCH, the hit marks, SUB and the gated room listen for. (The SOURCE buttons at the "
-        "top also load a starter preset on a fresh instance.)");
+        "top also load a starter preset on a fresh instance.)",
+        {});
     auto* listenFor = addOwned (new Captioned ("Listen for", *sourceChoice));
-    auto* note = addOwned (
-        new Note ("The picture: grey is a hit as it comes in, gold is after PUNCH. The gold "
-                  "marks under the big display are the hits it hears.",
-                  10.5f,
-                  juce::Justification::topLeft));
+    auto* note =
+        addNote ("The picture: grey is a hit as it comes in, gold is after PUNCH. The gold "
+                 "marks under the big display are the hits it hears.",
+                 10.5f,
+                 juce::Justification::topLeft);
     auto* column = addOwned (new Column (6));
     column->add (*listenFor, 50).add (*note, 0);
 

@@ -39,7 +39,7 @@ RoomPanel::RoomPanel (KnockProcessor& p)
              true)
 {
     auto* proc = &p;
-    modeNote = addOwned (new Note ({}, 10.5f, juce::Justification::topLeft));
+    modeNote = addNote ({}, 10.5f, juce::Justification::topLeft);
 
     const auto type = addSection ("Type", 340.0f);
     const auto space = addSection ("Space", 560.0f);

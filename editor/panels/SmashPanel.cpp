@@ -54,9 +54,10 @@ SmashPanel::SmashPanel (KnockProcessor& p)
     setUpperRow (smashSection, {{smashing, 1.0f}});
     setLowerRow (smashSection, {{blend, 1.0f}, {crush, 1.0f}, {tone, 1.0f}});
 
-    auto* keySource = addOwned (new Segmented (p.apvts, ParamIds::smashKey, accent, {}));
-    keySource->setTooltip (
-        "What drives it: the drums themselves, or whatever's on Knockwell's sidechain");
+    auto* keySource = addSegmented (
+        ParamIds::smashKey,
+        "What drives it: the drums themselves, or whatever's on Knockwell's sidechain",
+        {});
     setSectionHeader (response, keySource, 230);
     auto* responseText = addLive (new LiveText (
         [proc]
