@@ -8,7 +8,7 @@ build_packages=(
     juce-modules-source
     libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev
     libxcursor-dev libxcomposite-dev libasound2-dev libcurl4-openssl-dev
-    libpng-dev libjpeg-dev zlib1g-dev
+    libpng-dev libjpeg-dev zlib1g-dev libxsimd-dev
 )
 test_packages=(
     libgtest-dev libbenchmark-dev
