@@ -130,7 +130,11 @@ void ScopeCanvas::fillBetween (const Line& upper,
                 logical.getX() + (static_cast<float> (column) + 0.5f) / pixelScale - centre.x;
             const auto dy =
                 logical.getY() + (static_cast<float> (row) + 0.5f) / pixelScale - centre.y;
-            const auto d = radius > 0.0f ? std::sqrt (dx * dx + dy * dy) / radius : 1.0f;
+            // Beyond the radius, as most of a wide plot is, the colour is the last one.
+            const auto squared = dx * dx + dy * dy;
+            if (!(radius > 0.0f) || squared >= radius * radius)
+                return table[last];
+            const auto d = std::sqrt (squared) / radius;
             return table[juce::jlimit (0, last, static_cast<int> (d * static_cast<float> (last)))];
         });
 }

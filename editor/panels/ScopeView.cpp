@@ -183,13 +183,22 @@ juce::Path ScopeView::reductionTrace (const Plot& p, bool smash) const
 
 void ScopeView::paint (juce::Graphics& g)
 {
-    g.setColour (Palette::panel);
-    g.fillRoundedRectangle (getLocalBounds().toFloat(), 10.0f);
-
     const auto p = plot();
-    paintGrid (g, p);
+    // With traces to draw, the plot's own picture covers its area: the panel goes round it.
+    const auto traced = p.frames >= 2;
+    const auto pictureArea =
+        juce::Rectangle<float> (plotLeft, plotTop, p.width, p.height).expanded (2.0f);
 
-    if (p.frames < 2)
+    {
+        juce::Graphics::ScopedSaveState around (g);
+        if (traced)
+            g.excludeClipRegion (pictureArea.getSmallestIntegerContainer().reduced (1));
+        g.setColour (Palette::panel);
+        g.fillRoundedRectangle (getLocalBounds().toFloat(), 10.0f);
+        paintGrid (g, p);
+    }
+
+    if (!traced)
     {
         g.setColour (Palette::textDim);
         g.setFont (makeFont (12.0f));
@@ -202,9 +211,8 @@ void ScopeView::paint (juce::Graphics& g)
     {
         // The traces have one point per pixel column: drawn as column spans, see ScopeCanvas.
         // The plot and a little room for the outlines, well inside the panel's round corners.
-        canvas.begin (juce::Rectangle<float> (plotLeft, plotTop, p.width, p.height).expanded (2.0f),
-                      g.getInternalContext().getPhysicalPixelScaleFactor(),
-                      Palette::panel);
+        canvas.begin (
+            pictureArea, g.getInternalContext().getPhysicalPixelScaleFactor(), Palette::panel);
         {
             // The grid again inside the picture, under the traces.
             juce::Graphics under (canvas.picture());
