@@ -10,6 +10,9 @@ namespace knock
     hit. It also reports hits (triggers), whatever the amounts. */
 struct PunchDetector
 {
+    /** Samples worked on together: the scratch arrays live on the stack. */
+    static constexpr int chunk = 64;
+
     /** Stores the rate, tunes to source 0 at speed 50 and clears the state. */
     void prepare (double newSampleRate);
 
@@ -24,9 +27,19 @@ struct PunchDetector
     float process (
         float left, float right, float punchAmount, float sustainAmount, float& trigger) noexcept;
 
+    /** Any number of samples of the mono sum (left + right) / 2, with per-sample amounts: the same
+        gains and triggers as process called on each sample in turn. */
+    void process (const float* mono,
+                  const float* punchAmounts,
+                  const float* sustainAmounts,
+                  float* gains,
+                  float* triggers,
+                  int numSamples) noexcept;
+
     /** The hit detector, after the envelopes have moved: keeps the peak and the hold, and returns
-        the strength of a hit that starts here (0: none). */
-    float detectHit (float level, float transient) noexcept;
+        the strength of a hit that starts here (0: none). Compares the levels linearly: a transient
+        over 7 dB and a level over -54 dB, both floored at -140 dB. */
+    float detectHit() noexcept;
 
     double sampleRate = 48000.0;
     BiquadCascade4 band;
@@ -41,5 +54,13 @@ struct PunchDetector
     HitRearm rearm;
     int lastSource = -1;
     float lastSpeed = -1.0f;
+
+private:
+    void processChunk (const float* mono,
+                       const float* punchAmounts,
+                       const float* sustainAmounts,
+                       float* gains,
+                       float* triggers,
+                       int numSamples) noexcept;
 };
 } // namespace knock
