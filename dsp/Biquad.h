@@ -43,7 +43,8 @@ struct Biquad
     double z1 = 0.0, z2 = 0.0;
 };
 
-/** Fourth-order Butterworth high-pass then fourth-order Butterworth low-pass: the detectors' band. */
+/** Fourth-order Butterworth high-pass then fourth-order Butterworth low-pass: the detectors' band.
+ */
 struct BiquadCascade4
 {
     void setBandPass (double sampleRate, double low, double high) noexcept;

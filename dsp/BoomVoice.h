@@ -102,7 +102,8 @@ private:
 
     static constexpr int chunk = 64;
 
-    /** Moves the SUB note on by one sample and returns its amplitude; the phase is left in phase. */
+    /** Moves the SUB note on by one sample and returns its amplitude; the phase is left in phase.
+     */
     float advanceSub (float x) noexcept
     {
         if (detectHit (x))

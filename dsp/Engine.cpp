@@ -5,6 +5,8 @@
 #include "dsp/NoteSnap.h"
 #include "dsp/VectorMath.h"
 
+#include <xsimd/xsimd.hpp>
+
 #include <algorithm>
 #include <cmath>
 
@@ -316,29 +318,32 @@ void Engine::processBoom (int numSamples) noexcept
 
 namespace
 {
-/** One section over both channels' interleaved frames; both channels share its coefficients. */
+using DoublePair = xsimd::make_sized_batch_t<double, 2>;
+
+/** One section over both channels' interleaved frames, the two as one pair; both channels share
+    the coefficients. */
 void runPair (Biquad& left, Biquad& right, double* frames, int numFrames) noexcept
 {
-    const auto b0 = left.b0, b1 = left.b1, b2 = left.b2, a1 = left.a1, a2 = left.a2;
-    double z1[2] = {left.z1, right.z1}, z2[2] = {left.z2, right.z2};
+    const DoublePair b0 (left.b0), b1 (left.b1), b2 (left.b2), a1 (left.a1), a2 (left.a2);
+    const double z1s[2] = {left.z1, right.z1}, z2s[2] = {left.z2, right.z2};
+    auto z1 = DoublePair::load_unaligned (z1s), z2 = DoublePair::load_unaligned (z2s);
 
     for (int k = 0; k < numFrames; ++k)
     {
-        auto* frame = frames + 2 * k;
-        for (int c = 0; c < 2; ++c)
-        {
-            const auto x = frame[c];
-            const auto y = b0 * x + z1[c];
-            z1[c] = b1 * x - a1 * y + z2[c];
-            z2[c] = b2 * x - a2 * y;
-            frame[c] = y;
-        }
+        const auto x = DoublePair::load_unaligned (frames + 2 * k);
+        const auto y = b0 * x + z1;
+        z1 = b1 * x - a1 * y + z2;
+        z2 = b2 * x - a2 * y;
+        y.store_unaligned (frames + 2 * k);
     }
 
-    left.z1 = z1[0];
-    left.z2 = z2[0];
-    right.z1 = z1[1];
-    right.z2 = z2[1];
+    double state[2];
+    z1.store_unaligned (state);
+    left.z1 = state[0];
+    right.z1 = state[1];
+    z2.store_unaligned (state);
+    left.z2 = state[0];
+    right.z2 = state[1];
 }
 } // namespace
 
@@ -552,30 +557,60 @@ int Engine::readScopeFrames (ScopeFrame* destination, int maxFrames) noexcept
 
 namespace
 {
-/** Widens [low, high] to take in x[0..n), four lanes at a time. */
+using Batch = xsimd::batch<float>;
+constexpr int lanes = static_cast<int> (Batch::size);
+
+/** Widens [low, high] to take in x[0..n). */
 void extendRange (const float* x, int n, float& low, float& high) noexcept
 {
-    float lo[4] = {low, low, low, low}, hi[4] = {high, high, high, high};
     int k = 0;
-    for (; k + 4 <= n; k += 4)
-        for (int j = 0; j < 4; ++j)
+
+    if (n >= lanes)
+    {
+        Batch lo (low), hi (high);
+        for (; k + lanes <= n; k += lanes)
         {
-            lo[j] = std::min (lo[j], x[k + j]);
-            hi[j] = std::max (hi[j], x[k + j]);
+            const auto v = Batch::load_unaligned (x + k);
+            lo = xsimd::min (lo, v);
+            hi = xsimd::max (hi, v);
         }
+
+        float los[lanes], his[lanes];
+        lo.store_unaligned (los);
+        hi.store_unaligned (his);
+        for (int j = 0; j < lanes; ++j)
+        {
+            low = std::min (low, los[j]);
+            high = std::max (high, his[j]);
+        }
+    }
+
     for (; k < n; ++k)
     {
-        lo[0] = std::min (lo[0], x[k]);
-        hi[0] = std::max (hi[0], x[k]);
+        low = std::min (low, x[k]);
+        high = std::max (high, x[k]);
     }
-    low = std::min ({lo[0], lo[1], lo[2], lo[3]});
-    high = std::max ({hi[0], hi[1], hi[2], hi[3]});
 }
 
+/** The largest of m and x[0..n). */
 float largest (const float* x, int n, float m) noexcept
 {
-    auto unused = m;
-    extendRange (x, n, unused, m);
+    int k = 0;
+
+    if (n >= lanes)
+    {
+        Batch hi (m);
+        for (; k + lanes <= n; k += lanes)
+            hi = xsimd::max (hi, Batch::load_unaligned (x + k));
+
+        float his[lanes];
+        hi.store_unaligned (his);
+        for (int j = 0; j < lanes; ++j)
+            m = std::max (m, his[j]);
+    }
+
+    for (; k < n; ++k)
+        m = std::max (m, x[k]);
     return m;
 }
 } // namespace

@@ -9,16 +9,6 @@
 
 namespace knock
 {
-namespace
-{
-constexpr int neverTriggered = 1 << 20;
-constexpr float envelopeFloor = 1.0e-7f;
-
-// A hit rises 7 dB over the slow envelope from a level over -54 dB.
-constexpr float sevenDb = 2.2387211f;
-constexpr float minusFiftyFourDb = 0.0019952623f;
-} // namespace
-
 void PunchDetector::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
@@ -181,24 +171,4 @@ void PunchDetector::processChunk (const float* mono,
             gains[k] = 1.0f;
 }
 
-float PunchDetector::detectHit() noexcept
-{
-    peak = std::max (peak * peakDecay, fastEnv);
-
-    // Held at the marker so that a long run without hits cannot overflow the count.
-    if (sinceTrigger < neverTriggered)
-        ++sinceTrigger;
-
-    const auto holdOver = sinceTrigger > holdSamples;
-    if (rearm.update (fastEnv, holdOver) && holdOver &&
-        std::max (fastEnv, envelopeFloor) > sevenDb * std::max (slowEnv, envelopeFloor) &&
-        fastEnv > minusFiftyFourDb && fastEnv > 0.25f * peak)
-    {
-        sinceTrigger = 0;
-        rearm.triggered (fastEnv);
-        return std::clamp (fastEnv * 1.6f, 0.05f, 1.0f);
-    }
-
-    return 0.0f;
-}
 } // namespace knock

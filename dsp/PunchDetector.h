@@ -3,6 +3,8 @@
 #include "dsp/Biquad.h"
 #include "dsp/HitRearm.h"
 
+#include <algorithm>
+
 namespace knock
 {
 /** The PUNCH transient shaper: listens to one drum source through a band-pass, follows four
@@ -10,6 +12,12 @@ namespace knock
     hit. It also reports hits (triggers), whatever the amounts. */
 struct PunchDetector
 {
+    static constexpr int neverTriggered = 1 << 20;
+    static constexpr float envelopeFloor = 1.0e-7f;
+    // A hit rises 7 dB over the slow envelope and from a level over -54 dB.
+    static constexpr float sevenDb = 2.2387211f;
+    static constexpr float minusFiftyFourDb = 0.0019952623f;
+
     /** Samples worked on together: the scratch arrays live on the stack. */
     static constexpr int chunk = 64;
 
@@ -63,4 +71,25 @@ private:
                        float* triggers,
                        int numSamples) noexcept;
 };
+
+inline float PunchDetector::detectHit() noexcept
+{
+    peak = std::max (peak * peakDecay, fastEnv);
+
+    // Held at the marker so that a long run without hits cannot overflow the count.
+    if (sinceTrigger < neverTriggered)
+        ++sinceTrigger;
+
+    const auto holdOver = sinceTrigger > holdSamples;
+    if (rearm.update (fastEnv, holdOver) && holdOver &&
+        std::max (fastEnv, envelopeFloor) > sevenDb * std::max (slowEnv, envelopeFloor) &&
+        fastEnv > minusFiftyFourDb && fastEnv > 0.25f * peak)
+    {
+        sinceTrigger = 0;
+        rearm.triggered (fastEnv);
+        return std::clamp (fastEnv * 1.6f, 0.05f, 1.0f);
+    }
+
+    return 0.0f;
+}
 } // namespace knock

@@ -4,7 +4,8 @@
 
 namespace knock
 {
-/** Exponential parameter smoother: value moves a fixed share of the way to its target each sample. */
+/** Exponential parameter smoother: value moves a fixed share of the way to its target each sample.
+ */
 struct Smoother
 {
     float value = 0.0f;
