@@ -13,7 +13,6 @@ namespace
 {
 constexpr double rampSeconds = 0.02;
 constexpr double fadeSeconds = 0.01;
-constexpr int delayMargin = 12;
 // Longer than the oversampler's memory.
 constexpr int quietSpan = 256;
 } // namespace
@@ -21,13 +20,7 @@ constexpr int quietSpan = 256;
 void ClipStage::prepare (double newSampleRate, int maxBlock)
 {
     sampleRate = newSampleRate;
-    oversampler.prepare (maxBlock);
-    latencySamples = static_cast<int> (std::lround (oversampler.getLatencyInSamples()));
-
-    for (auto& line : dryDelay)
-        line.prepare (latencySamples, delayMargin);
-    for (auto& c : clean)
-        c.assign (static_cast<size_t> (maxBlock), 0.0f);
+    aligned.prepare (maxBlock);
     reductionTrace.assign (static_cast<size_t> (maxBlock), 0.0f);
 
     const auto oversampledRate = sampleRate * HalfBandOversampler::factor;
@@ -39,9 +32,7 @@ void ClipStage::prepare (double newSampleRate, int maxBlock)
 
 void ClipStage::reset() noexcept
 {
-    oversampler.reset();
-    for (auto& line : dryDelay)
-        line.clear();
+    aligned.reset();
     fade.value = 0.0f;
     running = false;
     meterDb = 0.0f;
@@ -59,15 +50,7 @@ void ClipStage::process (const EngineParams& params, float* const* io, int numSa
 {
     const auto n = numSamples;
 
-    for (size_t c = 0; c < 2; ++c)
-    {
-        auto& line = dryDelay[c];
-        auto* delayed = clean[c].data();
-        const auto* samples = io[c];
-
-        for (int k = 0; k < n; ++k)
-            delayed[k] = line.process (samples[k]);
-    }
+    aligned.delayClean (io, n);
 
     std::fill (reductionTrace.begin(), reductionTrace.begin() + n, 0.0f);
 
@@ -75,8 +58,7 @@ void ClipStage::process (const EngineParams& params, float* const* io, int numSa
 
     if (!params.clipOn && fade.value < 1.0e-4f)
     {
-        for (size_t c = 0; c < 2; ++c)
-            std::copy (clean[c].data(), clean[c].data() + n, io[c]);
+        aligned.passClean (io, n);
 
         fade.value = 0.0f;
         decayMeter (0.0f, n);
@@ -97,8 +79,7 @@ void ClipStage::process (const EngineParams& params, float* const* io, int numSa
         }
         for (int k = 0; k < n; ++k)
             fade.step (fadeTarget);
-        for (size_t c = 0; c < 2; ++c)
-            std::copy (clean[c].data(), clean[c].data() + n, io[c]);
+        aligned.passClean (io, n);
         decayMeter (0.0f, n);
         running = false;
         return;
@@ -106,11 +87,11 @@ void ClipStage::process (const EngineParams& params, float* const* io, int numSa
 
     if (!running)
     {
-        oversampler.reset();
+        aligned.oversampler.reset();
         running = true;
     }
 
-    oversampler.processUp (io, n);
+    aligned.oversampler.processUp (io, n);
     const auto upCount = HalfBandOversampler::factor * n;
 
     const auto pushTarget = dbToGain (params.clipPush);
@@ -123,7 +104,7 @@ void ClipStage::process (const EngineParams& params, float* const* io, int numSa
 
     for (int c = 0; c < 2; ++c)
     {
-        auto* samples = oversampler.channel (c);
+        auto* samples = aligned.oversampler.channel (c);
         push.value = pushStart;
         ceiling.value = ceilingStart;
 
@@ -146,7 +127,7 @@ void ClipStage::process (const EngineParams& params, float* const* io, int numSa
         }
     }
 
-    oversampler.processDown (io, n);
+    aligned.oversampler.processDown (io, n);
 
     // With auto level on, pushing harder does not make the output louder.
     const auto compensation = params.autoLevel ? 1.0f / std::max (push.value, 1.0f) : 1.0f;
@@ -164,7 +145,7 @@ void ClipStage::process (const EngineParams& params, float* const* io, int numSa
     for (size_t c = 0; c < 2; ++c)
     {
         auto* samples = io[c];
-        const auto* dry = clean[c].data();
+        const auto* dry = aligned.clean (c);
         fade.value = fadeStart;
 
         for (int k = 0; k < n; ++k)

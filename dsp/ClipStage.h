@@ -1,8 +1,7 @@
 #pragma once
 
+#include "dsp/AlignedOversampler.h"
 #include "dsp/EngineParams.h"
-#include "dsp/HalfBandOversampler.h"
-#include "dsp/LatencyDelay.h"
 #include "dsp/QuietRun.h"
 #include "dsp/Smoother.h"
 
@@ -20,7 +19,7 @@ public:
     void prepare (double newSampleRate, int maxBlock);
     void reset() noexcept;
 
-    int latency() const noexcept { return latencySamples; }
+    int latency() const noexcept { return aligned.latency(); }
 
     /** Starts fade, push and ceiling at the settings (after a reset). */
     void snap (const EngineParams& params) noexcept;
@@ -37,10 +36,7 @@ private:
     void decayMeter (float blockPeak, int numSamples) noexcept;
 
     double sampleRate = 48000.0;
-    int latencySamples = 0;
-    HalfBandOversampler oversampler;
-    std::array<LatencyDelay, 2> dryDelay;
-    std::array<std::vector<float>, 2> clean;
+    AlignedOversampler aligned;
     std::vector<float> reductionTrace;
     Smoother push, ceiling, fade;
     bool running = false;

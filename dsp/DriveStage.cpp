@@ -13,7 +13,6 @@ namespace
 {
 constexpr double rampSeconds = 0.02;
 constexpr double dcBlockerHz = 8.0;
-constexpr int delayMargin = 12;
 // Longer than the oversampler's memory and the tilt and damping filters' ring.
 constexpr int quietSpan = 512;
 
@@ -72,13 +71,7 @@ ShapeLoop shapeLoopFor (int mode) noexcept
 void DriveStage::prepare (double newSampleRate, int maxBlock)
 {
     sampleRate = newSampleRate;
-    oversampler.prepare (maxBlock);
-    latencySamples = static_cast<int> (std::lround (oversampler.getLatencyInSamples()));
-
-    for (auto& line : dryDelay)
-        line.prepare (latencySamples, delayMargin);
-    for (auto& c : clean)
-        c.assign (static_cast<size_t> (maxBlock), 0.0f);
+    aligned.prepare (maxBlock);
 
     const auto oversampledRate = sampleRate * HalfBandOversampler::factor;
     preGain.coefficient = coefficient (rampSeconds, oversampledRate);
@@ -89,9 +82,7 @@ void DriveStage::prepare (double newSampleRate, int maxBlock)
 
 void DriveStage::reset() noexcept
 {
-    oversampler.reset();
-    for (auto& line : dryDelay)
-        line.clear();
+    aligned.reset();
     for (auto* pair : {&tiltLow, &tiltHigh, &damp})
         for (auto& section : *pair)
             section.reset();
@@ -132,15 +123,7 @@ void DriveStage::process (const EngineParams& params, float* const* io, int numS
     const auto active = (params.driveOn && mixTarget > 0.0f) || mixFade.value > 1.0e-4f;
 
     // The clean side always carries the oversampler's latency, so the timing never changes.
-    for (size_t c = 0; c < 2; ++c)
-    {
-        auto& line = dryDelay[c];
-        auto* delayed = clean[c].data();
-        const auto* samples = io[c];
-
-        for (int k = 0; k < n; ++k)
-            delayed[k] = line.process (samples[k]);
-    }
+    aligned.delayClean (io, n);
 
     const auto blockerSettled = std::abs (dcBlocker[0].state) <= QuietRun::level &&
                                 std::abs (dcBlocker[1].state) <= QuietRun::level;
@@ -158,16 +141,14 @@ void DriveStage::process (const EngineParams& params, float* const* io, int numS
         }
         for (int k = 0; k < n; ++k)
             mixFade.step (mixTarget);
-        for (size_t c = 0; c < 2; ++c)
-            std::copy (clean[c].data(), clean[c].data() + n, io[c]);
+        aligned.passClean (io, n);
         running = false;
         return;
     }
 
     if (!active)
     {
-        for (size_t c = 0; c < 2; ++c)
-            std::copy (clean[c].data(), clean[c].data() + n, io[c]);
+        aligned.passClean (io, n);
 
         mixFade.value = 0.0f;
         running = false;
@@ -177,7 +158,7 @@ void DriveStage::process (const EngineParams& params, float* const* io, int numS
     if (!running)
     {
         // Starting from silence keeps stale filter memory out of the fade-in.
-        oversampler.reset();
+        aligned.oversampler.reset();
         for (auto* pair : {&tiltLow, &tiltHigh, &damp})
             for (auto& section : *pair)
                 section.reset();
@@ -186,7 +167,7 @@ void DriveStage::process (const EngineParams& params, float* const* io, int numS
         running = true;
     }
 
-    oversampler.processUp (io, n);
+    aligned.oversampler.processUp (io, n);
     const auto upCount = HalfBandOversampler::factor * n;
 
     const auto mode = params.driveMode;
@@ -206,7 +187,7 @@ void DriveStage::process (const EngineParams& params, float* const* io, int numS
     {
         preGain.value = preStart;
         makeup.value = makeupStart;
-        shape (oversampler.channel (static_cast<int> (c)),
+        shape (aligned.oversampler.channel (static_cast<int> (c)),
                upCount,
                tiltOn,
                dampOn,
@@ -219,14 +200,14 @@ void DriveStage::process (const EngineParams& params, float* const* io, int numS
                trimTarget);
     }
 
-    oversampler.processDown (io, n);
+    aligned.oversampler.processDown (io, n);
 
     const auto fadeStart = mixFade.value;
 
     for (size_t c = 0; c < 2; ++c)
     {
         auto* samples = io[c];
-        const auto* dry = clean[c].data();
+        const auto* dry = aligned.clean (static_cast<int> (c));
         auto& blocker = dcBlocker[c];
         mixFade.value = fadeStart;
 

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "dsp/AlignedOversampler.h"
 #include "dsp/Biquad.h"
 #include "dsp/EngineParams.h"
-#include "dsp/HalfBandOversampler.h"
-#include "dsp/LatencyDelay.h"
 #include "dsp/OnePole.h"
 #include "dsp/QuietRun.h"
 #include "dsp/Smoother.h"
@@ -23,7 +22,7 @@ public:
     void reset() noexcept;
 
     /** Whole samples the stage delays by, driven or clean. */
-    int latency() const noexcept { return latencySamples; }
+    int latency() const noexcept { return aligned.latency(); }
 
     /** Redesigns the tilt and damping filters. */
     void setTone (float driveTone, float driveDamp) noexcept;
@@ -35,10 +34,7 @@ public:
 
 private:
     double sampleRate = 48000.0;
-    int latencySamples = 0;
-    HalfBandOversampler oversampler;
-    std::array<LatencyDelay, 2> dryDelay;
-    std::array<std::vector<float>, 2> clean;
+    AlignedOversampler aligned;
     std::array<Biquad, 2> tiltLow, tiltHigh, damp;
     std::array<OnePole, 2> dcBlocker;
     Smoother preGain, makeup, mixFade;

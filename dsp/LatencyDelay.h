@@ -32,6 +32,10 @@ struct LatencyDelay
         return y;
     }
 
+    /** The same as process (x) for each sample of a block, from input into output (distinct
+        arrays). A whole-sample delay is a plain copy, without the interpolating read. */
+    void process (const float* input, float* output, int numSamples) noexcept;
+
     /** Zeroes the ring and rewinds; keeps the delay. */
     void clear() noexcept;
 

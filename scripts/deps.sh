@@ -13,7 +13,7 @@ build_packages=(
 test_packages=(
     libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev
-    xvfb xauth fontconfig-config fonts-dejavu-core
+    xvfb xauth fontconfig-config fonts-dejavu-core libxtst-dev
 )
 
 # The Windows cross-build; its tests run the Windows programs under Wine on a virtual display.

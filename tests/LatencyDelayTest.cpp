@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 TEST (LatencyDelay, SizesTheRingToAPowerOfTwoWithItsMargin)
 {
     struct Case
@@ -71,4 +74,45 @@ TEST (LatencyDelay, ClearEmptiesTheRingAndKeepsTheDelay)
     EXPECT_EQ (line.writePos, 0);
     EXPECT_FLOAT_EQ (line.delay, 3.0f);
     EXPECT_FLOAT_EQ (line.process (0.5f), 0.0f);
+}
+
+TEST (LatencyDelay, BlocksGiveWhatSamplesOneAtATimeGive)
+{
+    // Blocks shorter and longer than the delay and than the ring, mixed with single samples.
+    struct Case
+    {
+        int prepared;
+        float delay;
+    };
+    const Case cases[] = { { 0, 0.0f }, { 3, 3.0f }, { 20, 20.0f }, { 8, 4.5f } };
+    const int lengths[] = { 1, 5, 19, 20, 21, 37, 100, 2, 64 };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("delay " + std::to_string (c.delay));
+        knock::LatencyDelay bySample, byBlock;
+        bySample.prepare (c.prepared, 12);
+        byBlock.prepare (c.prepared, 12);
+        bySample.delay = byBlock.delay = c.delay;
+        int t = 0;
+
+        for (int round = 0; round < 3; ++round)
+        {
+            for (const auto n : lengths)
+            {
+                std::vector<float> in (static_cast<size_t> (n)), out (in.size());
+                for (auto& x : in)
+                    x = static_cast<float> (++t) * 0.25f;
+
+                if (round == 1 && n == 1)
+                    out[0] = byBlock.process (in[0]);
+                else
+                    byBlock.process (in.data(), out.data(), n);
+
+                for (int k = 0; k < n; ++k)
+                    ASSERT_EQ (out[static_cast<size_t> (k)], bySample.process (in[static_cast<size_t> (k)]))
+                        << "block of " << n << ", sample " << k;
+            }
+        }
+    }
 }

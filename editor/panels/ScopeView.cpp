@@ -19,6 +19,34 @@ float reductionOf (const ScopeFrame& f, bool smash) noexcept
 {
     return finiteOrZero (smash ? f.smashReduction : f.glueReduction);
 }
+
+/** The band a line of the given thickness covers around a polyline with one point per pixel
+    column: in each column, the line's span through it (to the midpoints with its neighbours). */
+void bandOf (const std::vector<float>& ys,
+             int n,
+             float thickness,
+             std::vector<float>& top,
+             std::vector<float>& bottom)
+{
+    const auto half = thickness * 0.5f;
+    top.resize (static_cast<size_t> (n));
+    bottom.resize (static_cast<size_t> (n));
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto y = ys[static_cast<size_t> (i)];
+        auto lo = y, hi = y;
+        for (const int j : {i - 1, i + 1})
+            if (j >= 0 && j < n)
+            {
+                const auto mid = 0.5f * (y + ys[static_cast<size_t> (j)]);
+                lo = std::min (lo, mid);
+                hi = std::max (hi, mid);
+            }
+        top[static_cast<size_t> (i)] = lo - half;
+        bottom[static_cast<size_t> (i)] = hi + half;
+    }
+}
 } // namespace
 
 ScopeView::ScopeView (KnockProcessor& owner)
@@ -86,19 +114,48 @@ const ScopeFrame& ScopeView::frame (const Plot& p, int i) const noexcept
     return history[static_cast<size_t> (ringIndex (i, p.frames))];
 }
 
-juce::Path ScopeView::envelopePath (const Plot& p, bool output) const
+void ScopeView::levelHeights (const Plot& p, bool output, std::vector<float>& heights) const
 {
-    juce::Path path;
-    if (p.frames < 2 || p.amp <= 0.0f)
-        return path;
-
-    std::vector<float> heights (static_cast<size_t> (p.frames));
+    heights.resize (static_cast<size_t> (std::max (0, p.frames)));
     for (int i = 0; i < p.frames; ++i)
     {
         const auto& f = frame (p, i);
         heights[static_cast<size_t> (i)] =
             (output ? levelToY (f.outMin, f.outMax) : levelToY (f.inMin, f.inMax)) * p.amp;
     }
+}
+
+bool ScopeView::reductionYs (const Plot& p, bool smash, std::vector<float>& ys) const
+{
+    ys.clear();
+    if (p.frames < 2)
+        return false;
+
+    bool visible = false;
+    for (int i = 0; i < p.frames && !visible; ++i)
+        visible = reductionOf (frame (p, i), smash) > 0.05f;
+    if (!visible)
+        return false;
+
+    ys.resize (static_cast<size_t> (p.frames));
+    for (int i = 0; i < p.frames; ++i)
+        ys[static_cast<size_t> (i)] =
+            plotTop + juce::jlimit (0.0f, 1.0f, reductionOf (frame (p, i), smash) / 24.0f) * p.half;
+    return true;
+}
+
+juce::Path ScopeView::envelopePath (const Plot& p, bool output) const
+{
+    std::vector<float> heights;
+    levelHeights (p, output, heights);
+    return envelopeOf (p, heights);
+}
+
+juce::Path ScopeView::envelopeOf (const Plot& p, const std::vector<float>& heights)
+{
+    juce::Path path;
+    if (p.frames < 2 || p.amp <= 0.0f)
+        return path;
 
     path.preallocateSpace (3 * 2 * p.frames + 8);
     path.startNewSubPath (p.x0, p.base - heights[0]);
@@ -113,38 +170,35 @@ juce::Path ScopeView::envelopePath (const Plot& p, bool output) const
 juce::Path ScopeView::reductionTrace (const Plot& p, bool smash) const
 {
     juce::Path path;
-    if (p.frames < 2)
-        return path;
-
-    bool visible = false;
-    for (int i = 0; i < p.frames && !visible; ++i)
-        visible = reductionOf (frame (p, i), smash) > 0.05f;
-    if (!visible)
+    std::vector<float> ys;
+    if (!reductionYs (p, smash, ys))
         return path;
 
     path.preallocateSpace (3 * p.frames + 8);
-    for (int i = 0; i < p.frames; ++i)
-    {
-        const auto y =
-            plotTop + juce::jlimit (0.0f, 1.0f, reductionOf (frame (p, i), smash) / 24.0f) * p.half;
-        const auto x = p.x0 + static_cast<float> (i);
-        if (i == 0)
-            path.startNewSubPath (x, y);
-        else
-            path.lineTo (x, y);
-    }
+    path.startNewSubPath (p.x0, ys[0]);
+    for (int i = 1; i < p.frames; ++i)
+        path.lineTo (p.x0 + static_cast<float> (i), ys[static_cast<size_t> (i)]);
     return path;
 }
 
 void ScopeView::paint (juce::Graphics& g)
 {
-    g.setColour (Palette::panel);
-    g.fillRoundedRectangle (getLocalBounds().toFloat(), 10.0f);
-
     const auto p = plot();
-    paintGrid (g, p);
+    // With traces to draw, the plot's own picture covers its area: the panel goes round it.
+    const auto traced = p.frames >= 2;
+    const auto pictureArea =
+        juce::Rectangle<float> (plotLeft, plotTop, p.width, p.height).expanded (2.0f);
 
-    if (p.frames < 2)
+    {
+        juce::Graphics::ScopedSaveState around (g);
+        if (traced)
+            g.excludeClipRegion (pictureArea.getSmallestIntegerContainer().reduced (1));
+        g.setColour (Palette::panel);
+        g.fillRoundedRectangle (getLocalBounds().toFloat(), 10.0f);
+        paintGrid (g, p);
+    }
+
+    if (!traced)
     {
         g.setColour (Palette::textDim);
         g.setFont (makeFont (12.0f));
@@ -155,54 +209,86 @@ void ScopeView::paint (juce::Graphics& g)
     }
     else
     {
-        const juce::PathStrokeType thin (
-            1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
-
-        const auto input = envelopePath (p, false);
-        if (!input.isEmpty())
+        // The traces have one point per pixel column: drawn as column spans, see ScopeCanvas.
+        // The plot and a little room for the outlines, well inside the panel's round corners.
+        canvas.begin (
+            pictureArea, g.getInternalContext().getPhysicalPixelScaleFactor(), Palette::panel);
         {
-            g.setColour (Palette::trace.withAlpha (0.16f));
-            g.fillPath (input);
-            g.setColour (Palette::trace.withAlpha (0.5f));
-            g.strokePath (input, thin);
+            // The grid again inside the picture, under the traces.
+            juce::Graphics under (canvas.picture());
+            under.addTransform (canvas.toPicture());
+            paintGrid (under, p);
+        }
+        const auto line = [&p] (const std::vector<float>& ys) {
+            return ScopeCanvas::Line {ys.data(), p.frames, p.x0};
+        };
+
+        const auto envelope = [&] (bool output, float thickness, auto&& fill, juce::Colour edge)
+        {
+            levelHeights (p, output, scratch);
+            if (p.frames < 2 || p.amp <= 0.0f)
+                return;
+
+            upper.resize (scratch.size());
+            lower.resize (scratch.size());
+            for (size_t i = 0; i < scratch.size(); ++i)
+            {
+                upper[i] = p.base - scratch[i];
+                lower[i] = p.base + scratch[i];
+            }
+            fill (line (upper), line (lower));
+
+            // The outline: the upper and lower lines and the two ends joining them.
+            for (const auto* ys : {&upper, &lower})
+            {
+                bandOf (*ys, p.frames, thickness, bandTop, bandBottom);
+                canvas.fillBetween (line (bandTop), line (bandBottom), edge);
+            }
+            for (const int i : {0, p.frames - 1})
+                canvas.fillBar (p.x0 + static_cast<float> (i),
+                                thickness,
+                                upper[static_cast<size_t> (i)],
+                                lower[static_cast<size_t> (i)],
+                                edge);
+        };
+
+        envelope (
+            false,
+            1.0f,
+            [&] (const ScopeCanvas::Line& a, const ScopeCanvas::Line& b)
+            { canvas.fillBetween (a, b, Palette::trace.withAlpha (0.16f)); },
+            Palette::trace.withAlpha (0.5f));
+
+        const juce::ColourGradient outputFill (Palette::gold.withAlpha (0.65f),
+                                               0.0f,
+                                               p.base - p.amp,
+                                               Palette::orange.withAlpha (0.35f),
+                                               0.0f,
+                                               p.base,
+                                               true);
+        envelope (
+            true,
+            1.2f,
+            [&] (const ScopeCanvas::Line& a, const ScopeCanvas::Line& b)
+            { canvas.fillBetween (a, b, outputFill); },
+            Palette::gold.withAlpha (0.9f));
+
+        if (reductionYs (p, false, scratch))
+        {
+            upper.assign (scratch.size(), plotTop);
+            canvas.fillBetween (line (upper), line (scratch), accentColour (1).withAlpha (0.18f));
+            bandOf (scratch, p.frames, 1.6f, bandTop, bandBottom);
+            canvas.fillBetween (line (bandTop), line (bandBottom), accentColour (1));
         }
 
-        const auto output = envelopePath (p, true);
-        if (!output.isEmpty())
+        if (reductionYs (p, true, scratch))
         {
-            g.setGradientFill (juce::ColourGradient (Palette::gold.withAlpha (0.65f),
-                                                     0.0f,
-                                                     p.base - p.amp,
-                                                     Palette::orange.withAlpha (0.35f),
-                                                     0.0f,
-                                                     p.base,
-                                                     true));
-            g.fillPath (output);
-            g.setColour (Palette::gold.withAlpha (0.9f));
-            g.strokePath (output,
-                          juce::PathStrokeType (
-                              1.2f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+            bandOf (scratch, p.frames, 1.3f, bandTop, bandBottom);
+            canvas.fillBetween (
+                line (bandTop), line (bandBottom), accentColour (2).withAlpha (0.85f));
         }
 
-        const auto glue = reductionTrace (p, false);
-        if (!glue.isEmpty())
-        {
-            auto area = glue;
-            area.lineTo (p.x0 + static_cast<float> (p.frames - 1), plotTop);
-            area.lineTo (p.x0, plotTop);
-            area.closeSubPath();
-            g.setColour (accentColour (1).withAlpha (0.18f));
-            g.fillPath (area);
-            g.setColour (accentColour (1));
-            g.strokePath (glue, juce::PathStrokeType (1.6f));
-        }
-
-        const auto smash = reductionTrace (p, true);
-        if (!smash.isEmpty())
-        {
-            g.setColour (accentColour (2).withAlpha (0.85f));
-            g.strokePath (smash, juce::PathStrokeType (1.3f));
-        }
+        canvas.drawTo (g);
 
         paintMarks (g, p);
     }

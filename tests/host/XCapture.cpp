@@ -1,0 +1,111 @@
+// Kept apart from the other host test files: Xlib's macros clash with the framework's names.
+#include "XCapture.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <algorithm>
+
+namespace
+{
+/** A connection of our own: the framework's is private to it and to the plug-in's copy of it. */
+Display* display()
+{
+    static Display* const connection = XOpenDisplay (nullptr);
+    return connection;
+}
+
+/** A colour channel of a pixel, scaled to 0..255 whatever the visual's mask. */
+std::uint32_t channel (unsigned long pixel, unsigned long mask)
+{
+    if (mask == 0)
+        return 0;
+
+    int shift = 0;
+    while (((mask >> shift) & 1) == 0)
+        ++shift;
+    const auto top = mask >> shift;
+    return static_cast<std::uint32_t> (((pixel & mask) >> shift) * 255 / top);
+}
+
+/** The window's place on the root window, or false when it is not on screen. */
+bool placeOnRoot (Display* d, Window window, int& x, int& y, int& width, int& height)
+{
+    XWindowAttributes attributes {};
+    if (XGetWindowAttributes (d, window, &attributes) == 0 || attributes.map_state != IsViewable)
+        return false;
+
+    Window child = 0;
+    if (!XTranslateCoordinates (d, window, attributes.root, 0, 0, &x, &y, &child))
+        return false;
+
+    width = attributes.width;
+    height = attributes.height;
+    return true;
+}
+} // namespace
+
+namespace knock::test
+{
+WindowPixels captureWindow (unsigned long window)
+{
+    auto* d = display();
+    int x = 0, y = 0, width = 0, height = 0;
+    if (d == nullptr || !placeOnRoot (d, window, x, y, width, height))
+        return {};
+
+    // Only the part inside the screen can be read.
+    const auto root = DefaultRootWindow (d);
+    const auto screenWidth = DisplayWidth (d, DefaultScreen (d));
+    const auto screenHeight = DisplayHeight (d, DefaultScreen (d));
+    const auto left = std::max (x, 0), top = std::max (y, 0);
+    const auto right = std::min (x + width, screenWidth),
+               bottom = std::min (y + height, screenHeight);
+    if (right <= left || bottom <= top)
+        return {};
+
+    auto* image = XGetImage (d,
+                             root,
+                             left,
+                             top,
+                             static_cast<unsigned> (right - left),
+                             static_cast<unsigned> (bottom - top),
+                             AllPlanes,
+                             ZPixmap);
+    if (image == nullptr)
+        return {};
+
+    WindowPixels pixels;
+    pixels.width = right - left;
+    pixels.height = bottom - top;
+    pixels.argb.reserve (static_cast<size_t> (pixels.width * pixels.height));
+    for (int row = 0; row < pixels.height; ++row)
+        for (int column = 0; column < pixels.width; ++column)
+        {
+            const auto p = XGetPixel (image, column, row);
+            pixels.argb.push_back (0xff000000u | channel (p, image->red_mask) << 16 |
+                                   channel (p, image->green_mask) << 8 |
+                                   channel (p, image->blue_mask));
+        }
+
+    XDestroyImage (image);
+    return pixels;
+}
+
+bool clickWindow (unsigned long window, int x, int y)
+{
+    auto* d = display();
+    int left = 0, top = 0, width = 0, height = 0;
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (d == nullptr || !XTestQueryExtension (d, &event, &error, &major, &minor) ||
+        !placeOnRoot (d, window, left, top, width, height))
+        return false;
+
+    XTestFakeMotionEvent (d, DefaultScreen (d), left + x, top + y, CurrentTime);
+    XTestFakeButtonEvent (d, Button1, True, CurrentTime);
+    XTestFakeButtonEvent (d, Button1, False, CurrentTime);
+    XSync (d, False);
+    return true;
+}
+} // namespace knock::test
