@@ -3,6 +3,8 @@
 #include "dsp/ClipCurve.h"
 #include "dsp/Coefficient.h"
 #include "dsp/Decibels.h"
+#include "dsp/SmootherRamp.h"
+#include "dsp/VectorMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +24,13 @@ void ClipStage::prepare (double newSampleRate, int maxBlock)
     sampleRate = newSampleRate;
     aligned.prepare (maxBlock);
     reductionTrace.assign (static_cast<size_t> (maxBlock), 0.0f);
+    peakRatio.assign (static_cast<size_t> (maxBlock), 0.0f);
+    fadeSteps.assign (static_cast<size_t> (maxBlock), 0.0f);
+
+    const auto maxUp = static_cast<size_t> (HalfBandOversampler::factor * maxBlock);
+    for (auto* steps : {&pushSteps, &ceilingSteps, &thresholdSteps, &kneeArguments})
+        steps->assign (maxUp, 0.0f);
+    overKnee.assign (maxUp, 0);
 
     const auto oversampledRate = sampleRate * HalfBandOversampler::factor;
     push.coefficient = coefficient (rampSeconds, oversampledRate);
@@ -70,15 +79,10 @@ void ClipStage::process (const EngineParams& params, float* const* io, int numSa
     {
         // Silence in, far under any knee: the clipper would only pass it on. The smoothers glide
         // on as they would, and the next loud block starts from a clean oversampler.
-        const auto pushTarget = dbToGain (params.clipPush);
-        const auto ceilingTarget = dbToGain (params.clipCeiling);
-        for (int j = 0; j < HalfBandOversampler::factor * n; ++j)
-        {
-            push.step (pushTarget);
-            ceiling.step (ceilingTarget);
-        }
-        for (int k = 0; k < n; ++k)
-            fade.step (fadeTarget);
+        const auto upCount = HalfBandOversampler::factor * n;
+        smootherRamp (push, dbToGain (params.clipPush), pushSteps.data(), upCount);
+        smootherRamp (ceiling, dbToGain (params.clipCeiling), ceilingSteps.data(), upCount);
+        smootherRamp (fade, fadeTarget, fadeSteps.data(), n);
         aligned.passClean (io, n);
         decayMeter (0.0f, n);
         running = false;
@@ -94,36 +98,33 @@ void ClipStage::process (const EngineParams& params, float* const* io, int numSa
     aligned.oversampler.processUp (io, n);
     const auto upCount = HalfBandOversampler::factor * n;
 
-    const auto pushTarget = dbToGain (params.clipPush);
-    const auto ceilingTarget = dbToGain (params.clipCeiling);
     const auto knee = clipKneeFraction (params.clipKnee);
 
-    const auto pushStart = push.value;
-    const auto ceilingStart = ceiling.value;
-    float blockPeak = 0.0f;
+    // Both channels follow the same smoother trajectories, worked out once.
+    smootherRamp (push, dbToGain (params.clipPush), pushSteps.data(), upCount);
+    smootherRamp (ceiling, dbToGain (params.clipCeiling), ceilingSteps.data(), upCount);
+
+    for (int j = 0; j < upCount; ++j)
+        thresholdSteps[static_cast<size_t> (j)] =
+            (1.0f - knee) * ceilingSteps[static_cast<size_t> (j)];
+
+    std::fill (peakRatio.begin(), peakRatio.begin() + n, 0.0f);
+    bool clipped = false;
 
     for (int c = 0; c < 2; ++c)
+        clipped = clipOversampled (aligned.oversampler.channel (c), upCount, knee) || clipped;
+
+    float blockPeak = 0.0f;
+
+    if (clipped)
     {
-        auto* samples = aligned.oversampler.channel (c);
-        push.value = pushStart;
-        ceiling.value = ceilingStart;
+        VectorMath::gainToDb (peakRatio.data(), reductionTrace.data(), n);
 
-        for (int j = 0; j < upCount; ++j)
+        for (int k = 0; k < n; ++k)
         {
-            const auto x = push.step (pushTarget) * samples[j];
-            const auto limit = ceiling.step (ceilingTarget);
-            const auto y = clipSample (x, limit, knee);
-
-            if (y != x)
-            {
-                const auto reduction = clipReductionDb (x, y);
-                auto& trace = reductionTrace[static_cast<size_t> (
-                    std::min (j / HalfBandOversampler::factor, n - 1))];
-                trace = std::max (trace, reduction);
-                blockPeak = std::max (blockPeak, reduction);
-            }
-
-            samples[j] = y;
+            auto& trace = reductionTrace[static_cast<size_t> (k)];
+            trace = std::max (trace, 0.0f);
+            blockPeak = std::max (blockPeak, trace);
         }
     }
 
@@ -131,36 +132,102 @@ void ClipStage::process (const EngineParams& params, float* const* io, int numSa
 
     // With auto level on, pushing harder does not make the output louder.
     const auto compensation = params.autoLevel ? 1.0f / std::max (push.value, 1.0f) : 1.0f;
-
-    if (compensation < 0.9999f)
-        for (size_t c = 0; c < 2; ++c)
-            for (int k = 0; k < n; ++k)
-                io[c][k] *= compensation;
+    const auto scale = compensation < 0.9999f ? compensation : 1.0f;
 
     // Once fully on, nothing leaves above the ceiling, whatever the downsampling filter's
     // overshoot.
     const auto limit = compensation * ceiling.value;
-    const auto fadeStart = fade.value;
+    smootherRamp (fade, fadeTarget, fadeSteps.data(), n);
+    const auto* fades = fadeSteps.data();
 
-    for (size_t c = 0; c < 2; ++c)
+    for (int c = 0; c < 2; ++c)
     {
         auto* samples = io[c];
         const auto* dry = aligned.clean (c);
-        fade.value = fadeStart;
 
         for (int k = 0; k < n; ++k)
         {
-            const auto f = fade.step (fadeTarget);
-            auto y = dry[k] + (samples[k] - dry[k]) * f;
-
-            if (f > 0.999f)
-                y = std::clamp (y, -limit, limit);
-
-            samples[k] = y;
+            const auto f = fades[k];
+            const auto y = dry[k] + (samples[k] * scale - dry[k]) * f;
+            samples[k] = f > 0.999f ? std::clamp (y, -limit, limit) : y;
         }
     }
 
     decayMeter (blockPeak, n);
+}
+
+bool ClipStage::clipOversampled (float* samples, int count, float knee) noexcept
+{
+    const auto* pushes = pushSteps.data();
+    const auto* ceilings = ceilingSteps.data();
+    const auto* thresholds = thresholdSteps.data();
+    auto* over = overKnee.data();
+    int found = 0;
+
+    for (int j = 0; j < count; ++j)
+        samples[j] *= pushes[j];
+
+    // Few samples pass the threshold: look for them a run at a time.
+    constexpr int run = 16;
+
+    for (int start = 0; start < count; start += run)
+    {
+        const auto end = std::min (start + run, count);
+        int passing = 0;
+
+        for (int j = start; j < end; ++j)
+            passing |= std::abs (samples[j]) > thresholds[j] ? 1 : 0;
+
+        if (passing == 0)
+            continue;
+
+        for (int j = start; j < end; ++j)
+        {
+            over[found] = j;
+            found += std::abs (samples[j]) > thresholds[j] ? 1 : 0;
+        }
+    }
+
+    if (found == 0)
+        return false;
+
+    // The knee's bend: threshold + span tanh ((|x| - threshold) / span), at most the ceiling.
+    auto* bend = kneeArguments.data();
+
+    if (knee > 0.0f)
+    {
+        for (int i = 0; i < found; ++i)
+        {
+            const auto j = over[i];
+            bend[i] = (std::abs (samples[j]) - thresholds[j]) / (ceilings[j] * knee);
+        }
+
+        VectorMath::tanh (bend, bend, found);
+
+        for (int i = 0; i < found; ++i)
+        {
+            const auto j = over[i];
+            bend[i] = std::min (thresholds[j] + ceilings[j] * knee * bend[i], ceilings[j]);
+        }
+    }
+    else
+    {
+        for (int i = 0; i < found; ++i)
+            bend[i] = ceilings[over[i]];
+    }
+
+    // Each clipped sample's input over output level, the largest per base-rate sample.
+    for (int i = 0; i < found; ++i)
+    {
+        const auto j = over[i];
+        const auto x = samples[j];
+        const auto y = std::copysign (bend[i], x);
+        auto& ratio = peakRatio[static_cast<size_t> (j / HalfBandOversampler::factor)];
+        ratio = std::max (ratio, std::abs (x) / std::max (std::abs (y), 1.0e-6f));
+        samples[j] = y;
+    }
+
+    return true;
 }
 
 void ClipStage::decayMeter (float blockPeak, int numSamples) noexcept

@@ -33,11 +33,18 @@ public:
     float meter() const noexcept { return meterDb; }
 
 private:
+    /** Pushes and clips one channel at the oversampled rate, in place; true if any sample
+        clipped. */
+    bool clipOversampled (float* samples, int count, float knee) noexcept;
     void decayMeter (float blockPeak, int numSamples) noexcept;
 
     double sampleRate = 48000.0;
     AlignedOversampler aligned;
     std::vector<float> reductionTrace;
+    // Per block: the smoothers' steps, the knee's threshold, the samples past it and their bend,
+    // and the largest input over output level per base-rate sample.
+    std::vector<float> pushSteps, ceilingSteps, thresholdSteps, fadeSteps, kneeArguments, peakRatio;
+    std::vector<int> overKnee;
     Smoother push, ceiling, fade;
     bool running = false;
     QuietRun quiet;

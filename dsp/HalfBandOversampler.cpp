@@ -1,6 +1,7 @@
 #include "dsp/HalfBandOversampler.h"
 
 #include <juce_dsp/juce_dsp.h>
+#include <xsimd/xsimd.hpp>
 
 #include <algorithm>
 
@@ -8,22 +9,45 @@ namespace knock
 {
 namespace
 {
+using Batch = xsimd::batch<float>;
+constexpr int width = static_cast<int> (Batch::size);
+// Outputs worked at once, their sums held in registers while the taps go by.
+constexpr int run = 4 * width;
+
+/** numSamples rounded up to whole runs: the buffers the sums read and write are that long. */
+int inRuns (int numSamples) noexcept { return (numSamples + run - 1) / run * run; }
+
 /** The symmetric pairs of a half-band filter in the framework's order of summation: for each
-    output, sum over t of (x[i + t] + x[i + middle - t]) x tap t, from t = 0 up. The inner loop
-    runs over outputs, so every output keeps that order exactly. */
+    output, sum over t of (x[i + t] + x[i + middle - t]) x tap t, from t = 0 up, so that every
+    output keeps that order exactly. Works whole runs: x holds middle + inRuns (n) samples and sum
+    inRuns (n); the outputs past n are not used. */
 void pairedSums (
     const float* x, const std::vector<float>& taps, int middle, float* sum, int n) noexcept
 {
-    std::fill (sum, sum + n, 0.0f);
+    const auto* tap = taps.data();
+    const auto numTaps = static_cast<int> (taps.size());
 
-    for (size_t t = 0; t < taps.size(); ++t)
+    for (int i = 0; i < n; i += run)
     {
-        const auto tap = taps[t];
-        const auto* a = x + t;
-        const auto* b = x + middle - static_cast<int> (t);
+        Batch s0 (0.0f), s1 (0.0f), s2 (0.0f), s3 (0.0f);
 
-        for (int i = 0; i < n; ++i)
-            sum[i] += (a[i] + b[i]) * tap;
+        for (int t = 0; t < numTaps; ++t)
+        {
+            const Batch h (tap[t]);
+            const auto* a = x + i + t;
+            const auto* b = x + i + middle - t;
+            s0 += (Batch::load_unaligned (a) + Batch::load_unaligned (b)) * h;
+            s1 += (Batch::load_unaligned (a + width) + Batch::load_unaligned (b + width)) * h;
+            s2 +=
+                (Batch::load_unaligned (a + 2 * width) + Batch::load_unaligned (b + 2 * width)) * h;
+            s3 +=
+                (Batch::load_unaligned (a + 3 * width) + Batch::load_unaligned (b + 3 * width)) * h;
+        }
+
+        s0.store_unaligned (sum + i);
+        s1.store_unaligned (sum + i + width);
+        s2.store_unaligned (sum + i + 2 * width);
+        s3.store_unaligned (sum + i + 3 * width);
     }
 }
 
@@ -55,7 +79,7 @@ void HalfBandOversampler::Stage::design (float transitionUp,
 
 void HalfBandOversampler::Stage::size (int maxInput)
 {
-    const auto n = static_cast<size_t> (maxInput);
+    const auto n = static_cast<size_t> (inRuns (maxInput));
 
     for (auto& h : upHistory)
         h.assign (static_cast<size_t> (upMiddle) + n, 0.0f);
