@@ -23,12 +23,14 @@ void runRoom (benchmark::State& state, int mode)
         x = dist (rng);
     for (auto& x : right)
         x = dist (rng);
+    std::vector<float> triggers (left.size(), 0.0f);
+    triggers[0] = 1.0f;
     std::vector<float> outLeft (left.size()), outRight (right.size());
 
     for (auto _ : state)
     {
-        for (size_t i = 0; i < left.size(); ++i)
-            room.process (left[i], right[i], i == 0 ? 1.0f : 0.0f, outLeft[i], outRight[i]);
+        room.process (
+            left.data(), right.data(), triggers.data(), outLeft.data(), outRight.data(), block);
         benchmark::DoNotOptimize (outLeft.data());
         benchmark::DoNotOptimize (outRight.data());
     }

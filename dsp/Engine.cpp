@@ -335,25 +335,41 @@ void Engine::processRoom (const EngineParams& params, int numSamples) noexcept
         return;
     }
 
-    for (int k = 0; k < numSamples; ++k)
-    {
-        // The reverb runs even with the room off, so its tail rings out as the send fades.
-        const auto send = roomAmount.step (target);
-        float returnLeft = 0.0f, returnRight = 0.0f;
-        roomSection.process (send * left[k],
-                             send * right[k],
-                             triggerTrace[static_cast<size_t> (k)],
-                             returnLeft,
-                             returnRight);
+    // The send and return of one piece; the room works a piece at a time.
+    constexpr int pieceSize = 256;
+    std::array<float, pieceSize> sendLeft, sendRight;
 
-        if (roomOnly)
+    for (int start = 0; start < numSamples; start += pieceSize)
+    {
+        const auto n = std::min (pieceSize, numSamples - start);
+
+        // The reverb runs even with the room off, so its tail rings out as the send fades.
+        for (int k = 0; k < n; ++k)
         {
-            returnLeft *= duckGains[static_cast<size_t> (k)];
-            returnRight *= duckGains[static_cast<size_t> (k)];
+            const auto send = roomAmount.step (target);
+            sendLeft[static_cast<size_t> (k)] = send * left[start + k];
+            sendRight[static_cast<size_t> (k)] = send * right[start + k];
         }
 
-        left[k] += returnLeft;
-        right[k] += returnRight;
+        roomSection.process (sendLeft.data(),
+                             sendRight.data(),
+                             triggerTrace.data() + start,
+                             sendLeft.data(),
+                             sendRight.data(),
+                             n);
+
+        if (roomOnly)
+            for (int k = 0; k < n; ++k)
+            {
+                sendLeft[static_cast<size_t> (k)] *= duckGains[static_cast<size_t> (start + k)];
+                sendRight[static_cast<size_t> (k)] *= duckGains[static_cast<size_t> (start + k)];
+            }
+
+        for (int k = 0; k < n; ++k)
+        {
+            left[start + k] += sendLeft[static_cast<size_t> (k)];
+            right[start + k] += sendRight[static_cast<size_t> (k)];
+        }
     }
 }
 

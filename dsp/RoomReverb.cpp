@@ -1,5 +1,7 @@
 #include "dsp/RoomReverb.h"
 
+#include "dsp/OnePole.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -68,13 +70,15 @@ void RoomReverb::prepare (double newSampleRate)
     sampleRate = newSampleRate;
 
     const auto lineSize = powerOfTwoAtLeast (64 + static_cast<int> (0.12 * sampleRate));
-    const auto allpassSize = powerOfTwoAtLeast (8 + static_cast<int> (0.02 * sampleRate));
+    const auto allpassSize =
+        std::max (chunkSize, powerOfTwoAtLeast (8 + static_cast<int> (0.02 * sampleRate)));
     const auto preSize = powerOfTwoAtLeast (8 + static_cast<int> (0.26 * sampleRate));
 
-    for (auto& line : lines)
-        line.assign (static_cast<size_t> (lineSize), 0.0f);
-    for (auto& line : allpassLines)
-        line.assign (static_cast<size_t> (allpassSize), 0.0f);
+    // A cache line between the lines keeps their same-index writes out of one cache set.
+    lineStride = lineSize + 16;
+    lineData.assign (static_cast<size_t> (numLines * lineStride), 0.0f);
+    for (auto& allpassLine : allpassLines)
+        allpassLine.assign (static_cast<size_t> (allpassSize), 0.0f);
     preDelayLine.assign (static_cast<size_t> (preSize), 0.0f);
 
     lineMask = lineSize - 1;
@@ -82,24 +86,31 @@ void RoomReverb::prepare (double newSampleRate)
     preMask = preSize - 1;
     quietNeeded = std::max ({lineSize, allpassSize, preSize}) + 64;
 
+    for (size_t j = 0; j < numModulated; ++j)
+    {
+        const auto angle =
+            twoPi * (1.0 + 0.31 * static_cast<double> (2 * j)) * modRateHz / sampleRate;
+        stepSin[j] = std::sin (angle);
+        stepCos[j] = std::cos (angle);
+    }
+
     reset();
 }
 
 void RoomReverb::reset() noexcept
 {
-    for (auto& line : lines)
-        std::fill (line.begin(), line.end(), 0.0f);
-    for (auto& line : allpassLines)
-        std::fill (line.begin(), line.end(), 0.0f);
+    std::fill (lineData.begin(), lineData.end(), 0.0f);
+    for (auto& allpassLine : allpassLines)
+        std::fill (allpassLine.begin(), allpassLine.end(), 0.0f);
     std::fill (preDelayLine.begin(), preDelayLine.end(), 0.0f);
 
-    for (auto& filter : damping)
-        filter.reset();
+    dampingState.fill (0.0);
     inputLowCut.reset();
     inputHighCut.reset();
 
     lineWrite = allpassWrite = preWrite = 0;
     modPhase = 0.0;
+    sinceSeed = seedInterval;
     quietRun = quietNeeded;
 }
 
@@ -112,6 +123,7 @@ void RoomReverb::skip (int numSamples) noexcept
         if (modPhase > 1.0)
             modPhase -= 1.0;
     }
+    sinceSeed = seedInterval;
 
     preWrite = (preWrite + numSamples) & preMask;
     allpassWrite = (allpassWrite + numSamples) & positionWrap;
@@ -134,21 +146,27 @@ void RoomReverb::setType (int newType,
     const auto decaySeconds = static_cast<double> (limited (decay, 0.1f, 30.0f));
 
     float gainSum = 0.0f;
-    for (size_t i = 0; i < lines.size(); ++i)
+    for (size_t i = 0; i < numLines; ++i)
     {
         const auto delaySeconds = m * voicing.lineMs[i] * 0.001;
         lengths[i] = delaySeconds * sampleRate;
         // Each pass through a line loses its share of 60 dB per decay time.
         gains[i] = static_cast<float> (std::pow (10.0, -3.0 * delaySeconds / decaySeconds));
         gainSum += gains[i];
+
+        // Reading at write - delay lands ceil (delay) back, then that far towards the next one.
+        const auto whole = static_cast<int> (std::ceil (lengths[i]));
+        fixedOffsets[i] = whole;
+        fixedFractions[i] = static_cast<float> (whole - lengths[i]);
     }
 
     const auto meanGain = gainSum / static_cast<float> (numLines);
     outGain = std::sqrt (1.0f - meanGain * meanGain) / 0.3f * 0.75f;
 
     const auto cutoffHz = static_cast<double> (limited (dampingHz, 500.0f, 20000.0f));
-    for (auto& filter : damping)
-        filter.setCutoff (cutoffHz, sampleRate);
+    OnePole damper;
+    damper.setCutoff (cutoffHz, sampleRate);
+    dampingCoefficient = damper.coefficient;
     inputHighCut.setLowPass (sampleRate, std::min (1.6 * cutoffHz, 16000.0), 0.7);
     inputLowCut.setHighPass (sampleRate, static_cast<double> (lowCut), 0.7);
 
@@ -163,84 +181,174 @@ void RoomReverb::setType (int newType,
     preDelay = static_cast<int> (limited (preSamples, 0.0, static_cast<double> (preMask + 1 - 2)));
 }
 
-void RoomReverb::process (float inLeft, float inRight, float& outLeft, float& outRight) noexcept
+void RoomReverb::seedModulation() noexcept
 {
-    const auto in = (inLeft + inRight) * 0.5f;
-    preDelayLine[static_cast<size_t> (preWrite)] = in;
-    auto loudest = std::abs (in);
-    const auto delayed = preDelayLine[static_cast<size_t> ((preWrite - preDelay) & preMask)];
-    preWrite = (preWrite + 1) & preMask;
-
-    auto x = static_cast<float> (
-        inputHighCut.process (inputLowCut.process (static_cast<double> (delayed))));
-
-    for (size_t j = 0; j < allpassLines.size(); ++j)
+    for (size_t j = 0; j < numModulated; ++j)
     {
-        auto& line = allpassLines[j];
-        const auto d = line[static_cast<size_t> ((allpassWrite - allpassDelays[j]) & allpassMask)];
-        const auto w = x + allpassGain * d;
-        line[static_cast<size_t> (allpassWrite & allpassMask)] = w;
-        x = d - allpassGain * w;
+        const auto i = static_cast<double> (2 * j);
+        const auto angle = twoPi * ((1.0 + 0.31 * i) * modPhase + 0.17 * i);
+        modSin[j] = std::sin (angle);
+        modCos[j] = std::cos (angle);
     }
-    const auto allpassWriteBefore = allpassWrite;
-    allpassWrite = (allpassWrite + 1) & positionWrap;
+    sinceSeed = 0;
+}
 
+void RoomReverb::advanceModulation() noexcept
+{
     modPhase += modRateHz / sampleRate;
     if (modPhase > 1.0)
-        modPhase -= 1.0;
-
-    const auto lineSize = static_cast<double> (lineMask + 1);
-    const auto writeIndex = lineWrite & lineMask;
-    std::array<float, numLines> y {};
-
-    for (size_t i = 0; i < lines.size(); ++i)
     {
-        auto delay = lengths[i];
-        if ((i & 1) == 0)
+        // The wrap jumps the faster sines, so they restart from the phase.
+        modPhase -= 1.0;
+        seedModulation();
+        return;
+    }
+
+    if (++sinceSeed >= seedInterval)
+    {
+        seedModulation();
+        return;
+    }
+
+    for (size_t j = 0; j < numModulated; ++j)
+    {
+        const auto s = modSin[j] * stepCos[j] + modCos[j] * stepSin[j];
+        const auto c = modCos[j] * stepCos[j] - modSin[j] * stepSin[j];
+        modSin[j] = s;
+        modCos[j] = c;
+    }
+}
+
+void RoomReverb::process (const float* inLeft,
+                          const float* inRight,
+                          float* outLeft,
+                          float* outRight,
+                          int numSamples) noexcept
+{
+    for (int start = 0; start < numSamples; start += chunkSize)
+        processChunk (inLeft + start,
+                      inRight + start,
+                      outLeft + start,
+                      outRight + start,
+                      std::min (chunkSize, numSamples - start));
+}
+
+void RoomReverb::processChunk (const float* inLeft,
+                               const float* inRight,
+                               float* outLeft,
+                               float* outRight,
+                               int numSamples) noexcept
+{
+    const auto preStart = preWrite;
+    const auto allpassStart = allpassWrite;
+    const auto lineStart = lineWrite;
+
+    // Pre-delay, input filters and diffusers: all of the chunk before the network, so the
+    // outputs may overwrite the inputs.
+    for (int k = 0; k < numSamples; ++k)
+    {
+        preDelayLine[static_cast<size_t> (preWrite)] = (inLeft[k] + inRight[k]) * 0.5f;
+        const auto delayed = preDelayLine[static_cast<size_t> ((preWrite - preDelay) & preMask)];
+        preWrite = (preWrite + 1) & preMask;
+
+        auto x = static_cast<float> (
+            inputHighCut.process (inputLowCut.process (static_cast<double> (delayed))));
+
+        const auto writeIndex = allpassWrite & allpassMask;
+        for (size_t j = 0; j < numDiffusers; ++j)
         {
-            const auto di = static_cast<double> (i);
-            delay += std::sin (twoPi * ((1.0 + 0.31 * di) * modPhase + 0.17 * di)) * modDepth;
+            auto* allpassLine = allpassLines[j].data();
+            const auto d = allpassLine[(allpassWrite - allpassDelays[j]) & allpassMask];
+            const auto w = x + allpassGain * d;
+            allpassLine[writeIndex] = w;
+            x = d - allpassGain * w;
+        }
+        allpassWrite = (allpassWrite + 1) & positionWrap;
+        diffused[static_cast<size_t> (k)] = x;
+    }
+
+    float* lineStarts[numLines];
+    for (int i = 0; i < numLines; ++i)
+        lineStarts[i] = line (i);
+
+    const auto c = dampingCoefficient;
+
+    for (int k = 0; k < numSamples; ++k)
+    {
+        advanceModulation();
+
+        std::array<int, numLines> offsets = fixedOffsets;
+        std::array<float, numLines> fractions = fixedFractions;
+        for (size_t j = 0; j < numModulated; ++j)
+        {
+            const auto delay = lengths[2 * j] + modSin[j] * modDepth;
+            auto whole = static_cast<int> (delay);
+            whole += static_cast<double> (whole) < delay ? 1 : 0;
+            offsets[2 * j] = whole;
+            fractions[2 * j] = static_cast<float> (static_cast<double> (whole) - delay);
         }
 
-        auto r = static_cast<double> (writeIndex) - delay;
-        if (r < 0.0)
-            r += lineSize;
+        const auto writeIndex = lineWrite & lineMask;
+        std::array<float, numLines> a, b;
+        for (size_t i = 0; i < numLines; ++i)
+        {
+            const auto index = (writeIndex - offsets[i]) & lineMask;
+            a[i] = lineStarts[i][index];
+            b[i] = lineStarts[i][(index + 1) & lineMask];
+        }
 
-        const auto whole = static_cast<int> (r);
-        const auto frac = static_cast<float> (r - whole);
-        const auto& line = lines[i];
-        const auto a = line[static_cast<size_t> (whole & lineMask)];
-        const auto b = line[static_cast<size_t> ((whole + 1) & lineMask)];
-        y[i] = static_cast<float> (
-            damping[i].processLowPass (static_cast<double> (a + frac * (b - a))));
+        std::array<float, numLines> y;
+        for (size_t i = 0; i < numLines; ++i)
+        {
+            const auto in = static_cast<double> (a[i] + fractions[i] * (b[i] - a[i]));
+            const auto v = (in - dampingState[i]) * c;
+            y[i] = static_cast<float> (dampingState[i] + v);
+            dampingState[i] += 2.0 * v;
+        }
+
+        outLeft[k] = (y[0] + y[1] - y[2] + y[3] - y[4] - y[5] + y[6] - y[7]) * outGain;
+        outRight[k] = (y[0] - y[1] + y[2] + y[3] - y[4] + y[5] - y[6] - y[7]) * outGain;
+
+        for (size_t stride = 1; stride < numLines; stride <<= 1)
+            for (size_t first = 0; first < numLines; first += 2 * stride)
+                for (size_t i = first; i < first + stride; ++i)
+                {
+                    const auto p = y[i];
+                    const auto q = y[i + stride];
+                    y[i] = p + q;
+                    y[i + stride] = p - q;
+                }
+
+        const auto x = diffused[static_cast<size_t> (k)];
+        for (size_t i = 0; i < numLines; ++i)
+            lineStarts[i][writeIndex] = y[i] * hadamardScale * gains[i] + inputSigns[i] * x;
+
+        lineWrite = (lineWrite + 1) & positionWrap;
     }
 
-    outLeft = (y[0] + y[1] - y[2] + y[3] - y[4] - y[5] + y[6] - y[7]) * outGain;
-    outRight = (y[0] - y[1] + y[2] + y[3] - y[4] + y[5] - y[6] - y[7]) * outGain;
+    const auto lastLoud = lastLoudSample (preStart, allpassStart, lineStart, numSamples);
+    quietRun = lastLoud >= 0 ? std::min (numSamples - 1 - lastLoud, quietNeeded)
+                             : std::min (quietRun + numSamples, quietNeeded);
+}
 
-    for (size_t stride = 1; stride < y.size(); stride <<= 1)
-        for (size_t start = 0; start < y.size(); start += 2 * stride)
-            for (size_t k = start; k < start + stride; ++k)
-            {
-                const auto a = y[k];
-                const auto b = y[k + stride];
-                y[k] = a + b;
-                y[k + stride] = a - b;
-            }
-
-    for (size_t i = 0; i < lines.size(); ++i)
+int RoomReverb::lastLoudSample (int preStart,
+                                int allpassStart,
+                                int lineStart,
+                                int numSamples) const noexcept
+{
+    // From the end back, so a ringing network stops at its last sample.
+    for (int k = numSamples - 1; k >= 0; --k)
     {
-        const auto written = y[i] * hadamardScale * gains[i] + inputSigns[i] * x;
-        lines[i][static_cast<size_t> (writeIndex)] = written;
-        loudest = std::max (loudest, std::abs (written));
+        auto loudest = std::abs (preDelayLine[static_cast<size_t> ((preStart + k) & preMask)]);
+        const auto lineIndex = (lineStart + k) & lineMask;
+        for (int i = 0; i < numLines; ++i)
+            loudest = std::max (loudest, std::abs (line (i)[lineIndex]));
+        const auto allpassIndex = static_cast<size_t> ((allpassStart + k) & allpassMask);
+        for (const auto& allpassLine : allpassLines)
+            loudest = std::max (loudest, std::abs (allpassLine[allpassIndex]));
+        if (loudest > quietLevel)
+            return k;
     }
-
-    for (const auto& line : allpassLines)
-        loudest = std::max (
-            loudest, std::abs (line[static_cast<size_t> (allpassWriteBefore & allpassMask)]));
-
-    quietRun = loudest > quietLevel ? 0 : std::min (quietRun + 1, quietNeeded);
-
-    lineWrite = (lineWrite + 1) & positionWrap;
+    return -1;
 }
 } // namespace knock

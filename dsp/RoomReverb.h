@@ -1,7 +1,6 @@
 #pragma once
 
 #include "dsp/Biquad.h"
-#include "dsp/OnePole.h"
 
 #include <array>
 #include <cstddef>
@@ -34,7 +33,18 @@ public:
                   float lowCut,
                   float modulation) noexcept;
 
-    void process (float inLeft, float inRight, float& outLeft, float& outRight) noexcept;
+    /** One sample; the same as a block of one. */
+    void process (float inLeft, float inRight, float& outLeft, float& outRight) noexcept
+    {
+        process (&inLeft, &inRight, &outLeft, &outRight, 1);
+    }
+
+    /** A block of any length; the outputs may be the input arrays. */
+    void process (const float* inLeft,
+                  const float* inRight,
+                  float* outLeft,
+                  float* outRight,
+                  int numSamples) noexcept;
 
     /** True once everything written into the network has stayed below quietLevel for as long as
         its longest buffer: what it holds can no longer be heard. */
@@ -54,10 +64,36 @@ public:
     static constexpr int numDiffusers = 4;
 
 private:
+    // Work is done in pieces of this many samples (every buffer is longer).
+    static constexpr int chunkSize = 256;
+    static constexpr int numModulated = numLines / 2; // the even lines
+
+    void processChunk (const float* inLeft,
+                       const float* inRight,
+                       float* outLeft,
+                       float* outRight,
+                       int numSamples) noexcept;
+    void advanceModulation() noexcept;
+    void seedModulation() noexcept;
+    int
+    lastLoudSample (int preStart, int allpassStart, int lineStart, int numSamples) const noexcept;
+    float* line (int i) noexcept { return lineData.data() + i * lineStride; }
+    const float* line (int i) const noexcept { return lineData.data() + i * lineStride; }
+
     double sampleRate = 48000.0;
     double modPhase = 0.0;
     double modDepth = 0.0;
     int type = 0;
+
+    // The modulation sines turn by a fixed rotation each sample, taken afresh from the phase
+    // every seedInterval samples and whenever the phase wraps.
+    static constexpr int seedInterval = 1024;
+    std::array<double, numModulated> modSin {}, modCos {}, stepSin {}, stepCos {};
+    int sinceSeed = seedInterval;
+
+    // Whole and fractional read offsets of the unmodulated lines.
+    std::array<int, numLines> fixedOffsets {};
+    std::array<float, numLines> fixedFractions {};
 
     std::array<double, numLines> lengths {};
     std::array<float, numLines> gains {};
@@ -66,14 +102,17 @@ private:
     float outGain = 0.0f;
     int preDelay = 0;
 
-    std::array<OnePole, numLines> damping;
+    double dampingCoefficient = 0.0;
+    std::array<double, numLines> dampingState {};
     Biquad inputLowCut, inputHighCut;
 
     int lineWrite = 0;
     int allpassWrite = 0;
     int preWrite = 0;
 
-    std::array<std::vector<float>, numLines> lines;
+    std::array<float, chunkSize> diffused {};
+    std::vector<float> lineData; // numLines lines, lineStride apart
+    int lineStride = 0;
     std::array<std::vector<float>, numDiffusers> allpassLines;
     std::vector<float> preDelayLine;
     int lineMask = 0;

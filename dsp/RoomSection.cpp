@@ -74,27 +74,33 @@ void RoomSection::configure (int newMode,
     }
 }
 
-void RoomSection::process (
-    float sendLeft, float sendRight, float trigger, float& returnLeft, float& returnRight) noexcept
+void RoomSection::process (const float* sendLeft,
+                           const float* sendRight,
+                           const float* triggers,
+                           float* returnLeft,
+                           float* returnRight,
+                           int numSamples) noexcept
 {
-    float left = 0.0f, right = 0.0f;
-
     if (mode == reverseMode)
-        taps.process (sendLeft, sendRight, left, right);
+        taps.process (sendLeft, sendRight, returnLeft, returnRight, numSamples);
     else
-        reverb.process (sendLeft, sendRight, left, right);
+        reverb.process (sendLeft, sendRight, returnLeft, returnRight, numSamples);
 
     if (mode == gatedMode)
-    {
-        const auto gate = stepGate (trigger);
-        left *= gate;
-        right *= gate;
-    }
+        for (int k = 0; k < numSamples; ++k)
+        {
+            const auto gate = stepGate (triggers[k]);
+            returnLeft[k] *= gate;
+            returnRight[k] *= gate;
+        }
 
-    const auto mid = (left + right) * 0.5f;
-    const auto side = (left - right) * 0.5f * width;
-    returnLeft = (mid + side) * wetGain;
-    returnRight = (mid - side) * wetGain;
+    for (int k = 0; k < numSamples; ++k)
+    {
+        const auto mid = (returnLeft[k] + returnRight[k]) * 0.5f;
+        const auto side = (returnLeft[k] - returnRight[k]) * 0.5f * width;
+        returnLeft[k] = (mid + side) * wetGain;
+        returnRight[k] = (mid - side) * wetGain;
+    }
 }
 
 float RoomSection::stepGate (float trigger) noexcept

@@ -33,7 +33,19 @@ public:
                   float sendRight,
                   float trigger,
                   float& returnLeft,
-                  float& returnRight) noexcept;
+                  float& returnRight) noexcept
+    {
+        process (&sendLeft, &sendRight, &trigger, &returnLeft, &returnRight, 1);
+    }
+
+    /** A block of the send in, the stereo return out, with one trigger per sample. The returns
+        may be the send arrays. */
+    void process (const float* sendLeft,
+                  const float* sendRight,
+                  const float* triggers,
+                  float* returnLeft,
+                  float* returnRight,
+                  int numSamples) noexcept;
 
     /** True while the reverb in use holds nothing that can be heard. */
     bool isQuiet() const noexcept

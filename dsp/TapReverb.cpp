@@ -29,14 +29,6 @@ struct XorShift32
     }
 };
 
-// One diffuser step; writePos is already wrapped.
-float allpass (std::vector<float>& line, int writePos, int delay, float in) noexcept
-{
-    const auto d = line[static_cast<size_t> ((writePos - delay) & TapReverb::allpassMask)];
-    const auto w = in + diffuserGain * d;
-    line[static_cast<size_t> (writePos)] = w;
-    return d - diffuserGain * w;
-}
 } // namespace
 
 void TapReverb::prepare (double newSampleRate)
@@ -105,6 +97,9 @@ void TapReverb::setTaps (float spanMs, float offsetMs, float tone, float lowCut)
     for (auto& gain : tapGains)
         gain *= scale;
 
+    longestTap = std::max (*std::max_element (tapsLeft.begin(), tapsLeft.end()),
+                           *std::max_element (tapsRight.begin(), tapsRight.end()));
+
     for (size_t j = 0; j < allpassDelays.size(); ++j)
         allpassDelays[j] = static_cast<int> (diffuserSeconds[j] * sampleRate);
 
@@ -112,36 +107,107 @@ void TapReverb::setTaps (float spanMs, float offsetMs, float tone, float lowCut)
     inputLowCut.setHighPass (sampleRate, static_cast<double> (lowCut), 0.7);
 }
 
-void TapReverb::process (float inLeft, float inRight, float& outLeft, float& outRight) noexcept
+void TapReverb::process (const float* inLeft,
+                         const float* inRight,
+                         float* outLeft,
+                         float* outRight,
+                         int numSamples) noexcept
 {
-    const auto x = inputHighCut.process (
-        inputLowCut.process (static_cast<double> ((inLeft + inRight) * 0.5f)));
-    buffer[static_cast<size_t> (write)] = static_cast<float> (x);
+    // A chunk is written to the buffer before its taps are read, so it must not reach round to
+    // the oldest sample its longest tap still needs.
+    const auto longest = std::clamp (mask + 1 - longestTap, 1, chunkSize);
+    for (int start = 0; start < numSamples;)
+    {
+        const auto n = std::min (longest, numSamples - start);
+        processChunk (inLeft + start, inRight + start, outLeft + start, outRight + start, n);
+        start += n;
+    }
+}
 
-    float sumLeft = 0.0f, sumRight = 0.0f;
+void TapReverb::processChunk (const float* inLeft,
+                              const float* inRight,
+                              float* outLeft,
+                              float* outRight,
+                              int numSamples) noexcept
+{
+    const auto start = write;
+    for (int k = 0; k < numSamples; ++k)
+    {
+        const auto x = inputHighCut.process (
+            inputLowCut.process (static_cast<double> ((inLeft[k] + inRight[k]) * 0.5f)));
+        buffer[static_cast<size_t> ((start + k) & mask)] = static_cast<float> (x);
+    }
+    write = (start + numSamples) & mask;
+
+    sumTaps (tapsLeft, start, outLeft, numSamples);
+    sumTaps (tapsRight, start, outRight, numSamples);
+    diffuse (1, 0, outLeft, numSamples);
+    diffuse (3, 2, outRight, numSamples);
+
+    const auto lastLoud = lastLoudSample (start, outLeft, outRight, numSamples);
+    quietRun = lastLoud >= 0 ? std::min (numSamples - 1 - lastLoud, quietNeeded)
+                             : std::min (quietRun + numSamples, quietNeeded);
+    allpassWrite = (allpassWrite + numSamples) & allpassMask;
+}
+
+void TapReverb::sumTaps (const std::array<int, numTaps>& taps,
+                         int start,
+                         float* sum,
+                         int numSamples) const noexcept
+{
+    std::fill (sum, sum + numSamples, 0.0f);
+
+    // Tap by tap in order, so each sample's sum adds up exactly as one tap loop would.
     for (size_t i = 0; i < static_cast<size_t> (numTaps); ++i)
     {
-        sumLeft += tapGains[i] * buffer[static_cast<size_t> ((write - tapsLeft[i]) & mask)];
-        sumRight += tapGains[i] * buffer[static_cast<size_t> ((write - tapsRight[i]) & mask)];
+        const auto gain = tapGains[i];
+        auto from = (start - taps[i]) & mask;
+        for (int k = 0; k < numSamples;)
+        {
+            const auto run = std::min (numSamples - k, mask + 1 - from);
+            const auto* source = buffer.data() + from;
+            for (int r = 0; r < run; ++r)
+                sum[k + r] += gain * source[r];
+            k += run;
+            from = 0;
+        }
     }
+}
 
-    write = (write + 1) & mask;
+void TapReverb::diffuse (int first, int second, float* signal, int numSamples) noexcept
+{
+    for (const auto j : {first, second})
+    {
+        auto* line = allpassLines[static_cast<size_t> (j)].data();
+        const auto delay = allpassDelays[static_cast<size_t> (j)];
+        for (int k = 0; k < numSamples; ++k)
+        {
+            const auto writeIndex = (allpassWrite + k) & allpassMask;
+            const auto d = line[(writeIndex - delay) & allpassMask];
+            const auto w = signal[k] + diffuserGain * d;
+            line[writeIndex] = w;
+            signal[k] = d - diffuserGain * w;
+        }
+    }
+}
 
-    outLeft = allpass (allpassLines[0],
-                       allpassWrite,
-                       allpassDelays[0],
-                       allpass (allpassLines[1], allpassWrite, allpassDelays[1], sumLeft));
-    outRight = allpass (allpassLines[2],
-                        allpassWrite,
-                        allpassDelays[2],
-                        allpass (allpassLines[3], allpassWrite, allpassDelays[3], sumRight));
-
-    auto loudest = std::max (std::abs (static_cast<float> (x)),
-                             std::max (std::abs (outLeft), std::abs (outRight)));
-    for (const auto& line : allpassLines)
-        loudest = std::max (loudest, std::abs (line[static_cast<size_t> (allpassWrite)]));
-    quietRun = loudest > quietLevel ? 0 : std::min (quietRun + 1, quietNeeded);
-
-    allpassWrite = (allpassWrite + 1) & allpassMask;
+int TapReverb::lastLoudSample (int start,
+                               const float* outLeft,
+                               const float* outRight,
+                               int numSamples) const noexcept
+{
+    // From the end back, so a sounding reverb stops at its last sample.
+    for (int k = numSamples - 1; k >= 0; --k)
+    {
+        auto loudest = std::max ({std::abs (buffer[static_cast<size_t> ((start + k) & mask)]),
+                                  std::abs (outLeft[k]),
+                                  std::abs (outRight[k])});
+        const auto allpassIndex = static_cast<size_t> ((allpassWrite + k) & allpassMask);
+        for (const auto& line : allpassLines)
+            loudest = std::max (loudest, std::abs (line[allpassIndex]));
+        if (loudest > quietLevel)
+            return k;
+    }
+    return -1;
 }
 } // namespace knock

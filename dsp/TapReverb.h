@@ -27,7 +27,18 @@ public:
         The buffer keeps its contents. */
     void setTaps (float spanMs, float offsetMs, float tone, float lowCut) noexcept;
 
-    void process (float inLeft, float inRight, float& outLeft, float& outRight) noexcept;
+    /** One sample; the same as a block of one. */
+    void process (float inLeft, float inRight, float& outLeft, float& outRight) noexcept
+    {
+        process (&inLeft, &inRight, &outLeft, &outRight, 1);
+    }
+
+    /** A block of any length; the outputs may be the input arrays. */
+    void process (const float* inLeft,
+                  const float* inRight,
+                  float* outLeft,
+                  float* outRight,
+                  int numSamples) noexcept;
 
     /** True once everything written into the taps' buffer and the diffusers has stayed below
         quietLevel for as long as the buffer: what it holds can no longer be heard. */
@@ -48,6 +59,24 @@ public:
     int bufferSize() const noexcept { return mask + 1; }
 
 private:
+    // Work is done in pieces of at most this many samples.
+    static constexpr int chunkSize = 256;
+
+    void processChunk (const float* inLeft,
+                       const float* inRight,
+                       float* outLeft,
+                       float* outRight,
+                       int numSamples) noexcept;
+    void sumTaps (const std::array<int, numTaps>& taps,
+                  int start,
+                  float* sum,
+                  int numSamples) const noexcept;
+    void diffuse (int first, int second, float* signal, int numSamples) noexcept;
+    int lastLoudSample (int start,
+                        const float* outLeft,
+                        const float* outRight,
+                        int numSamples) const noexcept;
+
     double sampleRate = 48000.0;
 
     std::array<int, numTaps> tapsLeft {};
@@ -56,6 +85,7 @@ private:
     std::array<int, 4> allpassDelays {};
     Biquad inputLowCut, inputHighCut;
 
+    int longestTap = 1;
     int write = 0;
     int allpassWrite = 0;
     int mask = 0;
