@@ -1,6 +1,7 @@
 #include "dsp/Compressor.h"
 
 #include "dsp/Coefficient.h"
+#include "dsp/VectorMath.h"
 
 namespace knock
 {
@@ -56,5 +57,25 @@ void Compressor::setParameters (float thresholdDb,
     }
 
     detectorCoeff = coefficient (detectorReleaseSeconds, sampleRate);
+}
+
+bool Compressor::targetsFor (const float* levels,
+                             float* levelDb,
+                             float* targets,
+                             int numSamples) const noexcept
+{
+    bool loud = false;
+    for (int k = 0; k < numSamples; ++k)
+        loud |= needsDb (levels[k]);
+
+    if (!loud)
+        return false;
+
+    VectorMath::gainToDb (levels, levelDb, numSamples);
+
+    for (int k = 0; k < numSamples; ++k)
+        targets[k] = targetFor (levels[k], levelDb[k]);
+
+    return true;
 }
 } // namespace knock

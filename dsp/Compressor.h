@@ -30,6 +30,15 @@ struct Compressor
     /** One key sample in, the smoothed gain reduction out (dB, >= 0). */
     float process (float key) noexcept
     {
+        const auto level = detect (key);
+
+        // Well below the knee the curve is 0: no need for the level in dB.
+        return smooth (level < quietBelow ? 0.0f : targetFor (level, levelInDb (level)));
+    }
+
+    /** The peak detector alone: one key sample in, the detector's level out (linear). */
+    float detect (float key) noexcept
+    {
         const auto level = std::abs (key);
 
         if (envelope < level)
@@ -37,14 +46,30 @@ struct Compressor
         else
             envelope += (level - envelope) * detectorCoeff;
 
-        // Well below the knee the curve is 0: no need for the level in dB.
-        const auto target =
-            envelope < quietBelow
-                ? 0.0f
-                : std::min (
-                      staticCurve (20.0f * std::log10 (std::max (envelope, 1.0e-7f)) - threshold),
-                      maxReductionDb);
+        return envelope;
+    }
 
+    /** The detector's level in dB as process works it out (floored at -140 dB). */
+    static float levelInDb (float level) noexcept
+    {
+        return 20.0f * std::log10 (std::max (level, 1.0e-7f));
+    }
+
+    /** The reduction the curve asks for at a detector level (dB); levelDb, that level in dB, is
+        only read at or above quietBelow. */
+    float targetFor (float level, float levelDb) const noexcept
+    {
+        return level < quietBelow ? 0.0f
+                                  : std::min (staticCurve (levelDb - threshold), maxReductionDb);
+    }
+
+    /** Whether a detector level reaches the knee, where targetFor needs it in dB. */
+    bool needsDb (float level) const noexcept { return !(level < quietBelow); }
+
+    /** The smoothing alone: the reduction moves towards the curve's target, attack, release and
+        the automatic release as set; returns the reduction (dB, >= 0). */
+    float smooth (float target) noexcept
+    {
         gainReduction +=
             (target - gainReduction) * (gainReduction < target ? attackCoeff : releaseCoeff);
 
@@ -58,6 +83,19 @@ struct Compressor
         // autoHoldLimitDb above the fast one.
         return std::max (gainReduction, std::min (autoEnvelope, gainReduction + autoHoldLimitDb));
     }
+
+    /** Whether smooth (0) returns 0 and leaves everything as it is: nothing left to release. */
+    bool settled() const noexcept
+    {
+        return gainReduction == 0.0f && (!automatic || autoEnvelope == 0.0f);
+    }
+
+    /** The curve's targets for a block of detector levels (linear) into targets (dB). levelDb is
+        scratch of the same length; the levels in dB come from one vector pass over the block,
+        and only when some level reaches the knee. Returns false, writing nothing, when every
+        target is 0. */
+    bool
+    targetsFor (const float* levels, float* levelDb, float* targets, int numSamples) const noexcept;
 
     /** Reduction of the soft-knee curve for a level this many dB over the threshold. */
     float staticCurve (float overDb) const noexcept

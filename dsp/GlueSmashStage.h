@@ -42,7 +42,41 @@ public:
                   float& maxGlue,
                   float& maxSmash) noexcept;
 
+    // The stage works through blocks in pieces of this many samples, in passes over each piece.
+    static constexpr int piece = 256;
+
 private:
+    struct SectionPair;
+
+    /** The block's settings the smoothers glide to. */
+    struct Targets
+    {
+        float blend, makeupDb, smash, crush;
+        bool glueFromSidechain, smashFromSidechain;
+    };
+
+    using Buffer = std::array<float, piece>;
+
+    void processPiece (const Targets& t,
+                       float* left,
+                       float* right,
+                       const float* key,
+                       float* glueTrace,
+                       float* smashTrace,
+                       int numSamples,
+                       float& maxGlue,
+                       float& maxSmash) noexcept;
+    void detect (const Targets& t,
+                 const float* left,
+                 const float* right,
+                 const float* key,
+                 int numSamples) noexcept;
+    void reduce (int numSamples) noexcept;
+    void shape (const float* left, const float* right, int numSamples) noexcept;
+    void match (int numSamples) noexcept;
+    template <bool toned> void matchPiece (int numSamples) noexcept;
+    void limit (int numSamples) noexcept;
+
     double sampleRate = 48000.0;
     Compressor glueComp, smashComp;
     Biquad glueKeyFilter, smashKeyFilter, smashSidechainKeyFilter;
@@ -51,5 +85,13 @@ private:
     std::array<Biquad, 2> smashToneLow, smashToneHigh;
     float matchPowerIn = 0.0f, matchPowerOut = 0.0f, matchCoeff = 0.01f;
     Smoother matchGain;
+
+    // Scratch for the passes over a piece, one value per sample.
+    Buffer mono {}, glueKeys {}, smashKeys {}, crush {}, glueLevel {}, smashLevel {}, levelDb {},
+        glueReduction {}, smashReduction {}, blend {}, makeup {}, smash {}, glueGain {},
+        smashGain {}, shapedLeft {}, shapedRight {}, powerIn {}, matched {}, addedLeft {},
+        addedRight {}, limits {};
+    // The glue blended out and the smash amount at 0 for the whole piece.
+    bool glueSilent = false, smashSilent = false;
 };
 } // namespace knock
