@@ -125,18 +125,19 @@ void DriveStage::process (const EngineParams& params, float* const* io, int numS
     const auto* pre = preSteps.data();
     const auto* trim = makeupSteps.data();
 
-    for (size_t c = 0; c < 2; ++c)
-    {
-        auto* samples = aligned.oversampler.channel (static_cast<int> (c));
+    auto* left = aligned.oversampler.channel (0);
+    auto* right = aligned.oversampler.channel (1);
 
-        if (tiltOn)
+    // The filters run both channels in one loop, so that their recursions overlap.
+    if (tiltOn)
+        for (int j = 0; j < upCount; ++j)
         {
-            auto& low = tiltLow[c];
-            auto& high = tiltHigh[c];
-            for (int j = 0; j < upCount; ++j)
-                samples[j] = static_cast<float> (high.process (low.process (samples[j])));
+            left[j] = static_cast<float> (tiltHigh[0].process (tiltLow[0].process (left[j])));
+            right[j] = static_cast<float> (tiltHigh[1].process (tiltLow[1].process (right[j])));
         }
 
+    for (auto* samples : {left, right})
+    {
         for (int j = 0; j < upCount; ++j)
             samples[j] *= pre[j];
 
@@ -144,21 +145,21 @@ void DriveStage::process (const EngineParams& params, float* const* io, int numS
 
         for (int j = 0; j < upCount; ++j)
             samples[j] *= trim[j];
-
-        if (dampOn)
-        {
-            auto& lowPass = damp[c];
-            for (int j = 0; j < upCount; ++j)
-                samples[j] = static_cast<float> (lowPass.process (samples[j]));
-        }
     }
+
+    if (dampOn)
+        for (int j = 0; j < upCount; ++j)
+        {
+            left[j] = static_cast<float> (damp[0].process (left[j]));
+            right[j] = static_cast<float> (damp[1].process (right[j]));
+        }
 
     aligned.oversampler.processDown (io, n);
 
     smootherRamp (mixFade, mixTarget, fadeSteps.data(), n);
     const auto* fades = fadeSteps.data();
-    auto* left = io[0];
-    auto* right = io[1];
+    auto* outLeft = io[0];
+    auto* outRight = io[1];
     const auto* dryLeft = aligned.clean (0);
     const auto* dryRight = aligned.clean (1);
 
@@ -167,12 +168,12 @@ void DriveStage::process (const EngineParams& params, float* const* io, int numS
     // Both channels in one loop, so that their two blockers' recursions overlap.
     for (int k = 0; k < n; ++k)
     {
-        const auto l = left[k];
-        const auto r = right[k];
+        const auto l = outLeft[k];
+        const auto r = outRight[k];
         const auto highLeft = static_cast<float> (l - blockLeft.processLowPass (l));
         const auto highRight = static_cast<float> (r - blockRight.processLowPass (r));
-        left[k] = dryLeft[k] + (highLeft - dryLeft[k]) * fades[k];
-        right[k] = dryRight[k] + (highRight - dryRight[k]) * fades[k];
+        outLeft[k] = dryLeft[k] + (highLeft - dryLeft[k]) * fades[k];
+        outRight[k] = dryRight[k] + (highRight - dryRight[k]) * fades[k];
     }
 
     dcBlocker[0] = blockLeft;
