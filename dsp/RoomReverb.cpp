@@ -178,8 +178,7 @@ void RoomReverb::prepare (double newSampleRate)
     {
         const auto angle =
             twoPi * (1.0 + 0.31 * static_cast<double> (2 * j)) * modRateHz / sampleRate;
-        stepSin[j] = std::sin (angle);
-        stepCos[j] = std::cos (angle);
+        modulation[j].setStep (angle);
     }
 
     reset();
@@ -281,8 +280,7 @@ void RoomReverb::seedModulation() noexcept
     {
         const auto i = static_cast<double> (2 * j);
         const auto angle = twoPi * ((1.0 + 0.31 * i) * modPhase + 0.17 * i);
-        modSin[j] = std::sin (angle);
-        modCos[j] = std::cos (angle);
+        modulation[j].seed (angle);
     }
     sinceSeed = 0;
 }
@@ -465,16 +463,13 @@ void RoomReverb::modulate (int numSamples) noexcept
         }
         else
         {
-            for (size_t j = 0; j < numModulated; ++j)
-            {
-                const auto sine = modSin[j] * stepCos[j] + modCos[j] * stepSin[j];
-                modCos[j] = modCos[j] * stepCos[j] - modSin[j] * stepSin[j];
-                modSin[j] = sine;
-            }
+            for (auto& rotation : modulation)
+                rotation.advance();
         }
 
         for (size_t j = 0; j < numModulated; ++j)
-            modulatedDelays[j][static_cast<size_t> (k)] = lengths[2 * j] + modSin[j] * modDepth;
+            modulatedDelays[j][static_cast<size_t> (k)] =
+                lengths[2 * j] + modulation[j].sine * modDepth;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/Biquad.h"
+#include "dsp/SineRotation.h"
 
 #include <array>
 #include <cstddef>
@@ -98,7 +99,7 @@ private:
     // The modulation sines turn by a fixed rotation each sample, taken afresh from the phase
     // every seedInterval samples and whenever the phase wraps.
     static constexpr int seedInterval = 1024;
-    std::array<double, numModulated> modSin {}, modCos {}, stepSin {}, stepCos {};
+    std::array<SineRotation, numModulated> modulation {};
     int sinceSeed = seedInterval;
 
     std::array<double, numLines> lengths {};
