@@ -11,21 +11,20 @@ namespace knock
 namespace
 {
 // Makeup per mode at drive 0, 6, 12, ..., 48 dB.
-constexpr std::array<std::array<float, 9>, 5> driveTrimCurves { {
-    { 0.524f, 0.38f, 0.215f, 0.142f, 0.11f, 0.095f, 0.087f, 0.082f, 0.08f },    // TAPE
-    { 0.719f, 0.518f, 0.28f, 0.173f, 0.128f, 0.109f, 0.099f, 0.094f, 0.091f }, // TUBE
-    { 0.575f, 0.408f, 0.21f, 0.13f, 0.103f, 0.091f, 0.084f, 0.081f, 0.079f },  // CRUNCH
-    { 0.48f, 0.366f, 0.228f, 0.16f, 0.126f, 0.109f, 0.1f, 0.096f, 0.093f },    // FUZZ
-    { 0.503f, 0.364f, 0.203f, 0.141f, 0.134f, 0.129f, 0.13f, 0.136f, 0.142f }, // FOLD
-} };
+constexpr std::array<std::array<float, 9>, 5> driveTrimCurves {{
+    {0.524f, 0.38f, 0.215f, 0.142f, 0.11f, 0.095f, 0.087f, 0.082f, 0.08f},   // TAPE
+    {0.719f, 0.518f, 0.28f, 0.173f, 0.128f, 0.109f, 0.099f, 0.094f, 0.091f}, // TUBE
+    {0.575f, 0.408f, 0.21f, 0.13f, 0.103f, 0.091f, 0.084f, 0.081f, 0.079f},  // CRUNCH
+    {0.48f, 0.366f, 0.228f, 0.16f, 0.126f, 0.109f, 0.1f, 0.096f, 0.093f},    // FUZZ
+    {0.503f, 0.364f, 0.203f, 0.141f, 0.134f, 0.129f, 0.13f, 0.136f, 0.142f}, // FOLD
+}};
 
 using Batch = xsimd::batch<float>;
 constexpr int width = static_cast<int> (Batch::size);
 
 /** Runs curve over whole batches in place, then over the zero-padded rest, so that every sample
     goes through the same code wherever it sits in the block. */
-template <typename Curve>
-void overBatches (float* samples, int numSamples, Curve curve) noexcept
+template <typename Curve> void overBatches (float* samples, int numSamples, Curve curve) noexcept
 {
     int i = 0;
 
@@ -43,10 +42,14 @@ void overBatches (float* samples, int numSamples, Curve curve) noexcept
 
 Batch tape (Batch x) noexcept
 {
+    // Past 1e12 the curve is +-1.04 to float precision; holding the input there keeps every
+    // step below finite for any input (a NaN stays a NaN).
+    constexpr float far = 1.0e12f;
+    x = xsimd::select (xsimd::abs (x) > Batch (far), xsimd::copysign (Batch (far), x), x);
+
     // |x|^2.5 as x^2 sqrt |x|: three roundings instead of a logarithm and a power.
     const auto magnitude = xsimd::abs (x);
-    // Held below 1e36 so that no input, however absurd, makes the steps below overflow.
-    const auto c = xsimd::min (x * x * xsimd::sqrt (magnitude) + Batch (1.0f), Batch (1.0e36f));
+    const auto c = x * x * xsimd::sqrt (magnitude) + Batch (1.0f);
 
     // 1 / a = c^-0.4 = w^2 with w = c^-0.2: a first guess from c's exponent bits, then four
     // Newton steps w (6 - c w^5) / 5, each squaring the error (7 % -> 2e-2, 7e-4, 1e-6, then
@@ -119,11 +122,16 @@ float driveShape (int mode, float x) noexcept
 {
     switch (mode)
     {
-        case 1: return driveShapeOf<1> (x);
-        case 2: return driveShapeOf<2> (x);
-        case 3: return driveShapeOf<3> (x);
-        case 4: return driveShapeOf<4> (x);
-        default: return driveShapeOf<0> (x);
+        case 1:
+            return driveShapeOf<1> (x);
+        case 2:
+            return driveShapeOf<2> (x);
+        case 3:
+            return driveShapeOf<3> (x);
+        case 4:
+            return driveShapeOf<4> (x);
+        default:
+            return driveShapeOf<0> (x);
     }
 }
 

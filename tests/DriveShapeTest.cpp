@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -29,38 +30,38 @@ TEST (DriveShape, CurvesGiveTheirWorkedValues)
         float x, y;
     };
     const Case cases[] = {
-        { "tape 0", tape, 0.0f, 0.0f },
+        {"tape 0", tape, 0.0f, 0.0f},
         // a = 2^0.4 = 1.319508, x / a = 0.757858, + 0.04 x 0.574349
-        { "tape 1", tape, 1.0f, 0.780832f },
-        { "tape -1", tape, -1.0f, -0.734884f },
+        {"tape 1", tape, 1.0f, 0.780832f},
+        {"tape -1", tape, -1.0f, -0.734884f},
         // a = (0.176777 + 1)^0.4 = 1.067278, x / a = 0.468481, + 0.04 x 0.219475
-        { "tape 0.5", tape, 0.5f, 0.477260f },
-        { "tube 0", tube, 0.0f, 0.0f },
+        {"tape 0.5", tape, 0.5f, 0.477260f},
+        {"tube 0", tube, 0.0f, 0.0f},
         // (tanh 1.35 - tanh 0.35) / (1 - tanh^2 0.35) x 0.78
         //   = (0.874053 - 0.336376) / 0.886851 x 0.78
-        { "tube 1", tube, 1.0f, 0.472896f },
+        {"tube 1", tube, 1.0f, 0.472896f},
         // (tanh -0.65 - tanh 0.35) ... = (-0.571670 - 0.336376) / 0.886851 x 0.78
-        { "tube -1", tube, -1.0f, -0.798640f },
+        {"tube -1", tube, -1.0f, -0.798640f},
         // Saturated: 0.78 / (1 + tanh 0.35) and -0.78 / (1 - tanh 0.35)
-        { "tube +limit", tube, 20.0f, 0.583668f },
-        { "tube -limit", tube, -20.0f, -1.175364f },
-        { "crunch linear part", crunch, 0.5f, 0.5f },
-        { "crunch -0.5", crunch, -0.5f, -0.5f },
-        { "crunch at 0.8", crunch, 0.8f, 0.8f },
-        { "crunch 1.0: 0.2 + 0.8 - 1.25 x 0.04", crunch, 1.0f, 0.95f },
-        { "crunch -1.0", crunch, -1.0f, -0.95f },
-        { "crunch at 1.2: 0.4 + 0.8 - 0.2", crunch, 1.2f, 1.0f },
-        { "crunch 2.0", crunch, 2.0f, 1.0f },
-        { "crunch -7", crunch, -7.0f, -1.0f },
-        { "fuzz 0", fuzz, 0.0f, 0.0f },
-        { "fuzz 0.4: 1 - e^-1", fuzz, 0.4f, 0.632121f },
-        { "fuzz -0.4: -0.72 (1 - e^-0.6)", fuzz, -0.4f, -0.324856f },
-        { "fuzz +limit", fuzz, 50.0f, 1.0f },
-        { "fuzz -limit", fuzz, -50.0f, -0.72f },
-        { "fold 0", fold, 0.0f, 0.0f },
-        { "fold 1: 0.9 sin 1.35", fold, 1.0f, 0.878151f },
-        { "fold crest at pi / 2.7", fold, 1.1635528f, 0.9f },
-        { "fold 2 folds back: 0.9 sin 2.7", fold, 2.0f, 0.384642f },
+        {"tube +limit", tube, 20.0f, 0.583668f},
+        {"tube -limit", tube, -20.0f, -1.175364f},
+        {"crunch linear part", crunch, 0.5f, 0.5f},
+        {"crunch -0.5", crunch, -0.5f, -0.5f},
+        {"crunch at 0.8", crunch, 0.8f, 0.8f},
+        {"crunch 1.0: 0.2 + 0.8 - 1.25 x 0.04", crunch, 1.0f, 0.95f},
+        {"crunch -1.0", crunch, -1.0f, -0.95f},
+        {"crunch at 1.2: 0.4 + 0.8 - 0.2", crunch, 1.2f, 1.0f},
+        {"crunch 2.0", crunch, 2.0f, 1.0f},
+        {"crunch -7", crunch, -7.0f, -1.0f},
+        {"fuzz 0", fuzz, 0.0f, 0.0f},
+        {"fuzz 0.4: 1 - e^-1", fuzz, 0.4f, 0.632121f},
+        {"fuzz -0.4: -0.72 (1 - e^-0.6)", fuzz, -0.4f, -0.324856f},
+        {"fuzz +limit", fuzz, 50.0f, 1.0f},
+        {"fuzz -limit", fuzz, -50.0f, -0.72f},
+        {"fold 0", fold, 0.0f, 0.0f},
+        {"fold 1: 0.9 sin 1.35", fold, 1.0f, 0.878151f},
+        {"fold crest at pi / 2.7", fold, 1.1635528f, 0.9f},
+        {"fold 2 folds back: 0.9 sin 2.7", fold, 2.0f, 0.384642f},
     };
 
     for (const auto& c : cases)
@@ -72,7 +73,7 @@ TEST (DriveShape, CurvesGiveTheirWorkedValues)
 
 TEST (DriveShape, CrunchAndFoldAreOdd)
 {
-    for (const auto mode : { crunch, fold })
+    for (const auto mode : {crunch, fold})
     {
         SCOPED_TRACE ("mode " + std::to_string (mode));
         for (int i = 0; i <= 300; ++i)
@@ -94,7 +95,7 @@ TEST (DriveShape, TapeTubeAndFuzzAreLopsided)
 
 TEST (DriveShape, CrunchJoinsItsSegmentsSmoothly)
 {
-    for (const auto edge : { 0.8f, 1.2f })
+    for (const auto edge : {0.8f, 1.2f})
     {
         SCOPED_TRACE (edge);
         const auto below = knock::driveShape (crunch, edge - 1.0e-4f);
@@ -106,10 +107,10 @@ TEST (DriveShape, CrunchJoinsItsSegmentsSmoothly)
 
 TEST (DriveShape, UnknownModesUseTape)
 {
-    for (const auto mode : { -1, 5, 99 })
+    for (const auto mode : {-1, 5, 99})
     {
         SCOPED_TRACE (mode);
-        for (const auto x : { -2.0f, -0.3f, 0.7f, 3.0f })
+        for (const auto x : {-2.0f, -0.3f, 0.7f, 3.0f})
             EXPECT_EQ (knock::driveShape (mode, x), knock::driveShape (tape, x));
     }
 }
@@ -123,18 +124,18 @@ TEST (DriveShape, TrimInterpolatesTheGridAndHoldsTheEnds)
         float driveDb, trim;
     };
     const Case cases[] = {
-        { "tape 0 dB", tape, 0.0f, 0.524f },
-        { "tape 3 dB: halfway 0.524 to 0.38", tape, 3.0f, 0.452f },
-        { "tube 6 dB on the grid", tube, 6.0f, 0.518f },
-        { "crunch 14 dB: 0.21 + (0.13 - 0.21) / 3", crunch, 14.0f, 0.183333f },
-        { "fuzz 45 dB: halfway 0.096 to 0.093", fuzz, 45.0f, 0.0945f },
-        { "fold 48 dB", fold, 48.0f, 0.142f },
-        { "fold beyond 48 dB", fold, 60.0f, 0.142f },
-        { "fold 42 dB, rising again", fold, 42.0f, 0.136f },
-        { "negative drive holds 0 dB", crunch, -6.0f, 0.575f },
-        { "mode below the table", -1, 0.0f, 0.524f },
-        { "mode above the table", 7, 0.0f, 0.503f },
-        { "NaN drive holds 0 dB", tube, std::numeric_limits<float>::quiet_NaN(), 0.719f },
+        {"tape 0 dB", tape, 0.0f, 0.524f},
+        {"tape 3 dB: halfway 0.524 to 0.38", tape, 3.0f, 0.452f},
+        {"tube 6 dB on the grid", tube, 6.0f, 0.518f},
+        {"crunch 14 dB: 0.21 + (0.13 - 0.21) / 3", crunch, 14.0f, 0.183333f},
+        {"fuzz 45 dB: halfway 0.096 to 0.093", fuzz, 45.0f, 0.0945f},
+        {"fold 48 dB", fold, 48.0f, 0.142f},
+        {"fold beyond 48 dB", fold, 60.0f, 0.142f},
+        {"fold 42 dB, rising again", fold, 42.0f, 0.136f},
+        {"negative drive holds 0 dB", crunch, -6.0f, 0.575f},
+        {"mode below the table", -1, 0.0f, 0.524f},
+        {"mode above the table", 7, 0.0f, 0.503f},
+        {"NaN drive holds 0 dB", tube, std::numeric_limits<float>::quiet_NaN(), 0.719f},
     };
 
     for (const auto& c : cases)
@@ -237,4 +238,17 @@ TEST (DriveShape, BlockCurvesAgreeWithTheCurvesInDouble)
         EXPECT_LE (worst, 1.0e-6) << c.name;
         EXPECT_LE (worstOfCurve, 1.0e-6) << c.name;
     }
+}
+
+TEST (DriveShape, BlockTapeSaturatesForAbsurdInputs)
+{
+    // A broken upstream plug-in can hand over any finite value: TAPE still gives its ceiling.
+    const float inputs[] = {
+        1.0e12f, -1.0e12f, 1.0e13f, -1.0e13f, 1.0e20f, -1.0e20f, 3.0e38f, -3.0e38f};
+    float samples[std::size (inputs)];
+    std::copy (std::begin (inputs), std::end (inputs), samples);
+    knock::driveShapeBlock (0, samples, static_cast<int> (std::size (samples)));
+
+    for (size_t i = 0; i < std::size (inputs); ++i)
+        EXPECT_NEAR (samples[i], inputs[i] > 0.0f ? 1.04f : -0.96f, 1.0e-5f) << inputs[i];
 }
