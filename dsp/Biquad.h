@@ -29,6 +29,13 @@ struct Biquad
 
     void reset() noexcept { z1 = z2 = 0.0; }
 
+    /** True when process returns its input unchanged: a pass-through design with no state left. */
+    bool isPassThrough() const noexcept
+    {
+        return b0 == 1.0 && b1 == 0.0 && b2 == 0.0 && a1 == 0.0 && a2 == 0.0 && z1 == 0.0 &&
+               z2 == 0.0;
+    }
+
     /** Magnitude of the designed response at a frequency, for the pictures and tests. */
     double magnitudeAt (double sampleRate, double frequency) const noexcept;
 
@@ -36,7 +43,8 @@ struct Biquad
     double z1 = 0.0, z2 = 0.0;
 };
 
-/** Fourth-order Butterworth high-pass then fourth-order Butterworth low-pass: the detectors' band. */
+/** Fourth-order Butterworth high-pass then fourth-order Butterworth low-pass: the detectors' band.
+ */
 struct BiquadCascade4
 {
     void setBandPass (double sampleRate, double low, double high) noexcept;

@@ -2,6 +2,7 @@
 
 #include "dsp/Coefficient.h"
 #include "dsp/SourceTable.h"
+#include "dsp/VectorMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -83,6 +84,42 @@ void BoomVoice::update (int newMode, float newFrequency, float decayPercent, int
         slowAttack = coefficient (0.02, detectorRate);
         holdSamples = static_cast<int> (std::max (lastHold, minimumHoldMs) * 0.001 * detectorRate);
         peakDecay = static_cast<float> (std::pow (10.0, -0.3 / detectorRate));
+    }
+}
+void BoomVoice::process (const float* in, float* out, int numSamples) noexcept
+{
+    if (mode != subMode)
+    {
+        for (int k = 0; k < numSamples; ++k)
+            out[k] = process (in[k]);
+        return;
+    }
+
+    for (int offset = 0; offset < numSamples; offset += chunk)
+    {
+        const auto n = std::min (chunk, numSamples - offset);
+        float amplitudes[chunk], angles[chunk];
+        auto sounding = false;
+
+        for (int k = 0; k < n; ++k)
+        {
+            amplitudes[k] = advanceSub (in[offset + k]);
+            // Centred on zero, where the float angle is finest.
+            angles[k] = static_cast<float> (twoPi * (phase - 0.5));
+            sounding = sounding || amplitudes[k] != 0.0f;
+        }
+
+        auto* o = out + offset;
+        if (!sounding)
+        {
+            std::fill (o, o + n, 0.0f);
+            continue;
+        }
+
+        // sin (2 pi phase) = -sin (2 pi (phase - 1/2)).
+        VectorMath::sin (angles, o, n);
+        for (int k = 0; k < n; ++k)
+            o[k] = amplitudes[k] == 0.0f ? 0.0f : -o[k] * amplitudes[k];
     }
 }
 } // namespace knock

@@ -31,8 +31,14 @@ struct BoomVoice
         if (mode != subMode)
             return static_cast<float> (2.0 * band2.process (band1.process (lowPass.process (x))));
 
-        return processSub (x);
+        const auto a = advanceSub (x);
+        // A silent voice keeps its phase moving but needs no sine.
+        return a == 0.0f ? 0.0f : static_cast<float> (std::sin (twoPi * phase)) * a;
     }
+
+    /** A block of mono samples: the same as process on each in turn, with the sine of a sounding
+        note worked out for the whole block at once. in and out may be the same array. */
+    void process (const float* in, float* out, int numSamples) noexcept;
 
     double sampleRate = 48000.0;
     double phase = 0.0;
@@ -94,7 +100,11 @@ private:
     static constexpr int sinceTriggerLimit = 1 << 30;
     static constexpr double twoPi = 2.0 * 3.14159265358979323846;
 
-    float processSub (float x) noexcept
+    static constexpr int chunk = 64;
+
+    /** Moves the SUB note on by one sample and returns its amplitude; the phase is left in phase.
+     */
+    float advanceSub (float x) noexcept
     {
         if (detectHit (x))
         {
@@ -123,8 +133,7 @@ private:
         if (phase >= 1.0)
             phase -= 1.0;
 
-        // A silent voice keeps its phase moving but needs no sine.
-        return amplitude == 0.0f ? 0.0f : static_cast<float> (std::sin (twoPi * phase)) * amplitude;
+        return amplitude;
     }
 };
 } // namespace knock

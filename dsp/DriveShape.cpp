@@ -1,5 +1,8 @@
 #include "dsp/DriveShape.h"
 
+#include <xsimd/xsimd.hpp>
+
+#include <algorithm>
 #include <cmath>
 
 namespace knock
@@ -14,7 +17,87 @@ constexpr std::array<std::array<float, 9>, 5> driveTrimCurves { {
     { 0.48f, 0.366f, 0.228f, 0.16f, 0.126f, 0.109f, 0.1f, 0.096f, 0.093f },    // FUZZ
     { 0.503f, 0.364f, 0.203f, 0.141f, 0.134f, 0.129f, 0.13f, 0.136f, 0.142f }, // FOLD
 } };
+
+using Batch = xsimd::batch<float>;
+constexpr int width = static_cast<int> (Batch::size);
+
+/** Runs curve over whole batches in place, then over the zero-padded rest, so that every sample
+    goes through the same code wherever it sits in the block. */
+template <typename Curve>
+void overBatches (float* samples, int numSamples, Curve curve) noexcept
+{
+    int i = 0;
+
+    for (; i + width <= numSamples; i += width)
+        curve (Batch::load_unaligned (samples + i)).store_unaligned (samples + i);
+
+    if (i < numSamples)
+    {
+        alignas (16) float rest[width] = {};
+        std::copy (samples + i, samples + numSamples, rest);
+        curve (Batch::load_aligned (rest)).store_aligned (rest);
+        std::copy (rest, rest + numSamples - i, samples + i);
+    }
+}
+
+Batch tape (Batch x) noexcept
+{
+    // |x|^2.5 as x^2 sqrt |x|: three roundings instead of a logarithm and a power.
+    const auto magnitude = xsimd::abs (x);
+    const auto raised = x * x * xsimd::sqrt (magnitude);
+    const auto a = xsimd::exp2 (Batch (0.4f) * xsimd::log2 (raised + Batch (1.0f)));
+    const auto u = x / a;
+    return u + Batch (0.04f) * u * u;
+}
+
+Batch tube (Batch x) noexcept
+{
+    return (xsimd::tanh (x + Batch (0.35f)) - Batch (driveCurve::tubeBias)) *
+           Batch (driveCurve::tubeScale);
+}
+
+Batch crunch (Batch x) noexcept
+{
+    const auto magnitude = xsimd::abs (x);
+    const auto sign = xsimd::select (x < Batch (0.0f), Batch (-1.0f), Batch (1.0f));
+    const auto a = magnitude - Batch (0.8f);
+    const auto parabola = sign * (a + Batch (0.8f) - Batch (1.25f) * a * a);
+    const auto bent = xsimd::select (magnitude > Batch (1.2f), sign, parabola);
+    return xsimd::select (magnitude < Batch (0.8f), x, bent);
+}
+
+Batch fuzz (Batch x) noexcept
+{
+    const auto u = Batch (2.5f) * x;
+    const auto rising = u >= Batch (0.0f);
+    const auto rise = Batch (1.0f) - xsimd::exp (xsimd::select (rising, -u, Batch (0.6f) * u));
+    return xsimd::select (rising, rise, Batch (-0.72f) * rise);
+}
+
+Batch fold (Batch x) noexcept { return Batch (0.9f) * xsimd::sin (Batch (1.35f) * x); }
 } // namespace
+
+void driveShapeBlock (int mode, float* samples, int numSamples) noexcept
+{
+    switch (mode)
+    {
+        case 1:
+            overBatches (samples, numSamples, tube);
+            break;
+        case 2:
+            overBatches (samples, numSamples, crunch);
+            break;
+        case 3:
+            overBatches (samples, numSamples, fuzz);
+            break;
+        case 4:
+            overBatches (samples, numSamples, fold);
+            break;
+        default:
+            overBatches (samples, numSamples, tape);
+            break;
+    }
+}
 
 float driveShape (int mode, float x) noexcept
 {

@@ -80,6 +80,10 @@ template <int Mode> inline float driveShapeOf (float x) noexcept
     mode gives TAPE. Shared by the audio path and the drive pictures. */
 float driveShape (int mode, float x) noexcept;
 
+/** driveShape over a block, in place, for the audio path: the same curves worked four samples at
+    a time, with vector tanh, exp, sin and logarithms (within about 1e-6 of the curves). */
+void driveShapeBlock (int mode, float* samples, int numSamples) noexcept;
+
 /** Makeup factor after the shaper for a mode and drive (dB), interpolated from a 6 dB grid
     over 0..48 dB and held at the ends. Keeps the driven level about even. */
 float driveTrim (int mode, float driveDb) noexcept;

@@ -3,6 +3,7 @@
 #include "dsp/Coefficient.h"
 #include "dsp/Decibels.h"
 #include "dsp/DriveShape.h"
+#include "dsp/SmootherRamp.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,63 +16,16 @@ constexpr double rampSeconds = 0.02;
 constexpr double dcBlockerHz = 8.0;
 // Longer than the oversampler's memory and the tilt and damping filters' ring.
 constexpr int quietSpan = 512;
-
-/** The work at the oversampled rate for one channel, compiled per mode: tilt, pre-gain, curve,
-    makeup trim and damping. */
-template <int Mode>
-void shapeOversampled (float* samples,
-                       int count,
-                       bool tiltOn,
-                       bool dampOn,
-                       Biquad& tiltLow,
-                       Biquad& tiltHigh,
-                       Biquad& damp,
-                       Smoother& preGain,
-                       float preTarget,
-                       Smoother& makeup,
-                       float trimTarget) noexcept
-{
-    for (int j = 0; j < count; ++j)
-    {
-        auto u = samples[j];
-
-        if (tiltOn)
-            u = static_cast<float> (tiltHigh.process (tiltLow.process (u)));
-
-        const auto pre = preGain.step (preTarget);
-        auto v = driveShapeOf<Mode> (pre * u) * makeup.step (trimTarget);
-
-        if (dampOn)
-            v = static_cast<float> (damp.process (v));
-
-        samples[j] = v;
-    }
-}
-
-using ShapeLoop = decltype (&shapeOversampled<0>);
-
-ShapeLoop shapeLoopFor (int mode) noexcept
-{
-    switch (mode)
-    {
-        case 1:
-            return shapeOversampled<1>;
-        case 2:
-            return shapeOversampled<2>;
-        case 3:
-            return shapeOversampled<3>;
-        case 4:
-            return shapeOversampled<4>;
-        default:
-            return shapeOversampled<0>;
-    }
-}
 } // namespace
 
 void DriveStage::prepare (double newSampleRate, int maxBlock)
 {
     sampleRate = newSampleRate;
     aligned.prepare (maxBlock);
+    const auto maxUp = static_cast<size_t> (HalfBandOversampler::factor * maxBlock);
+    preSteps.assign (maxUp, 0.0f);
+    makeupSteps.assign (maxUp, 0.0f);
+    fadeSteps.assign (static_cast<size_t> (maxBlock), 0.0f);
 
     const auto oversampledRate = sampleRate * HalfBandOversampler::factor;
     preGain.coefficient = coefficient (rampSeconds, oversampledRate);
@@ -132,15 +86,8 @@ void DriveStage::process (const EngineParams& params, float* const* io, int numS
     {
         // Silence in and nothing left ringing: the driven side could only give silence too.
         // The gains glide on as they would, and the next loud block starts from clean filters.
-        const auto preTarget = dbToGain (params.drive) * drivePreGainAt (params.driveMode);
-        const auto trimTarget = driveTrim (params.driveMode, params.drive);
-        for (int j = 0; j < HalfBandOversampler::factor * n; ++j)
-        {
-            preGain.step (preTarget);
-            makeup.step (trimTarget);
-        }
-        for (int k = 0; k < n; ++k)
-            mixFade.step (mixTarget);
+        rampGains (params, HalfBandOversampler::factor * n);
+        smootherRamp (mixFade, mixTarget, fadeSteps.data(), n);
         aligned.passClean (io, n);
         running = false;
         return;
@@ -170,54 +117,74 @@ void DriveStage::process (const EngineParams& params, float* const* io, int numS
     aligned.oversampler.processUp (io, n);
     const auto upCount = HalfBandOversampler::factor * n;
 
-    const auto mode = params.driveMode;
-    const auto preTarget = dbToGain (params.drive) * drivePreGainAt (mode);
-    const auto trimTarget = driveTrim (mode, params.drive);
     const auto tiltOn = std::abs (params.driveTone) > 0.05f;
     const auto dampOn = params.driveDamp < 19900.0f;
 
-    // Both channels follow the same smoother trajectory from the same start.
-    const auto preStart = preGain.value;
-    const auto makeupStart = makeup.value;
+    // Both channels follow the same smoother trajectories, worked out once.
+    rampGains (params, upCount);
+    const auto* pre = preSteps.data();
+    const auto* trim = makeupSteps.data();
 
-    // The curve is picked once per block; the loop is compiled for each.
-    const auto shape = shapeLoopFor (mode);
+    auto* left = aligned.oversampler.channel (0);
+    auto* right = aligned.oversampler.channel (1);
 
-    for (size_t c = 0; c < 2; ++c)
+    // The filters run both channels in one loop, so that their recursions overlap.
+    if (tiltOn)
+        for (int j = 0; j < upCount; ++j)
+        {
+            left[j] = static_cast<float> (tiltHigh[0].process (tiltLow[0].process (left[j])));
+            right[j] = static_cast<float> (tiltHigh[1].process (tiltLow[1].process (right[j])));
+        }
+
+    for (auto* samples : {left, right})
     {
-        preGain.value = preStart;
-        makeup.value = makeupStart;
-        shape (aligned.oversampler.channel (static_cast<int> (c)),
-               upCount,
-               tiltOn,
-               dampOn,
-               tiltLow[c],
-               tiltHigh[c],
-               damp[c],
-               preGain,
-               preTarget,
-               makeup,
-               trimTarget);
+        for (int j = 0; j < upCount; ++j)
+            samples[j] *= pre[j];
+
+        driveShapeBlock (params.driveMode, samples, upCount);
+
+        for (int j = 0; j < upCount; ++j)
+            samples[j] *= trim[j];
     }
+
+    if (dampOn)
+        for (int j = 0; j < upCount; ++j)
+        {
+            left[j] = static_cast<float> (damp[0].process (left[j]));
+            right[j] = static_cast<float> (damp[1].process (right[j]));
+        }
 
     aligned.oversampler.processDown (io, n);
 
-    const auto fadeStart = mixFade.value;
+    smootherRamp (mixFade, mixTarget, fadeSteps.data(), n);
+    const auto* fades = fadeSteps.data();
+    auto* outLeft = io[0];
+    auto* outRight = io[1];
+    const auto* dryLeft = aligned.clean (0);
+    const auto* dryRight = aligned.clean (1);
 
-    for (size_t c = 0; c < 2; ++c)
+    auto blockLeft = dcBlocker[0], blockRight = dcBlocker[1];
+
+    // Both channels in one loop, so that their two blockers' recursions overlap.
+    for (int k = 0; k < n; ++k)
     {
-        auto* samples = io[c];
-        const auto* dry = aligned.clean (static_cast<int> (c));
-        auto& blocker = dcBlocker[c];
-        mixFade.value = fadeStart;
-
-        for (int k = 0; k < n; ++k)
-        {
-            const auto x = samples[k];
-            const auto h = static_cast<float> (x - blocker.processLowPass (x));
-            const auto fade = mixFade.step (mixTarget);
-            samples[k] = dry[k] + (h - dry[k]) * fade;
-        }
+        const auto l = outLeft[k];
+        const auto r = outRight[k];
+        const auto highLeft = static_cast<float> (l - blockLeft.processLowPass (l));
+        const auto highRight = static_cast<float> (r - blockRight.processLowPass (r));
+        outLeft[k] = dryLeft[k] + (highLeft - dryLeft[k]) * fades[k];
+        outRight[k] = dryRight[k] + (highRight - dryRight[k]) * fades[k];
     }
+
+    dcBlocker[0] = blockLeft;
+    dcBlocker[1] = blockRight;
+}
+
+void DriveStage::rampGains (const EngineParams& params, int upCount) noexcept
+{
+    const auto mode = params.driveMode;
+    smootherRamp (
+        preGain, dbToGain (params.drive) * drivePreGainAt (mode), preSteps.data(), upCount);
+    smootherRamp (makeup, driveTrim (mode, params.drive), makeupSteps.data(), upCount);
 }
 } // namespace knock

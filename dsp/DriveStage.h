@@ -33,11 +33,15 @@ public:
     void process (const EngineParams& params, float* const* io, int numSamples) noexcept;
 
 private:
+    /** Steps the pre-gain and makeup smoothers over upCount oversampled samples. */
+    void rampGains (const EngineParams& params, int upCount) noexcept;
+
     double sampleRate = 48000.0;
     AlignedOversampler aligned;
     std::array<Biquad, 2> tiltLow, tiltHigh, damp;
     std::array<OnePole, 2> dcBlocker;
     Smoother preGain, makeup, mixFade;
+    std::vector<float> preSteps, makeupSteps, fadeSteps;
     bool running = false;
     QuietRun quiet;
 };

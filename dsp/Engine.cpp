@@ -3,6 +3,9 @@
 #include "dsp/Coefficient.h"
 #include "dsp/Decibels.h"
 #include "dsp/NoteSnap.h"
+#include "dsp/VectorMath.h"
+
+#include <xsimd/xsimd.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +14,6 @@ namespace knock
 {
 namespace
 {
-constexpr int delayMargin = 12;
 constexpr float snapMarker = -1.0f;
 constexpr double rampSeconds = 0.02;
 
@@ -27,8 +29,18 @@ void Engine::prepare (double newSampleRate, int maxBlockSize)
     dry.setSize (2, maxBlock, false, true, false);
     alignedDry.setSize (2, maxBlock, false, true, false);
 
-    for (auto* buffer : {&key, &duckGains, &levelGains, &triggerTrace, &glueTrace, &smashTrace})
+    for (auto* buffer : {&key,
+                         &duckGains,
+                         &levelGains,
+                         &triggerTrace,
+                         &glueTrace,
+                         &smashTrace,
+                         &monoSum,
+                         &rampA,
+                         &rampB,
+                         &stageGains})
         buffer->assign (static_cast<size_t> (maxBlock), 0.0f);
+    toneFrames.assign (2 * static_cast<size_t> (maxBlock), 0.0);
 
     drive.prepare (sampleRate, maxBlock);
     clip.prepare (sampleRate, maxBlock);
@@ -38,9 +50,9 @@ void Engine::prepare (double newSampleRate, int maxBlockSize)
     latencySamples = lookahead + drive.latency() + clip.latency();
 
     for (auto& line : mainDryDelay)
-        line.prepare (lookahead + drive.latency(), delayMargin);
+        line.prepare (lookahead + drive.latency());
     for (auto& line : lookaheadDelay)
-        line.prepare (lookahead, delayMargin);
+        line.prepare (lookahead);
 
     punchDetector.prepare (sampleRate);
     boomVoice.prepare (sampleRate);
@@ -239,28 +251,35 @@ void Engine::processInput (const float* inLeft, const float* inRight, int numSam
 {
     // Input gain and punch. The gain found from the current input is applied to the input of one
     // lookahead earlier, so it is already up when the hit arrives.
+    const auto n = numSamples;
     auto* dryLeft = dry.getWritePointer (0);
     auto* dryRight = dry.getWritePointer (1);
     auto* wetLeft = wet.getWritePointer (0);
     auto* wetRight = wet.getWritePointer (1);
+    auto* mono = monoSum.data();
+    auto* gains = stageGains.data();
     const auto& t = targets;
 
-    for (int k = 0; k < numSamples; ++k)
+    inGainSmoother.run (t.inGain, gains, n);
+    for (int k = 0; k < n; ++k)
     {
-        const auto gain = inGainSmoother.step (t.inGain);
-        const auto left = gain * inLeft[k];
-        const auto right = gain * inRight[k];
+        const auto left = gains[k] * inLeft[k];
+        const auto right = gains[k] * inRight[k];
         dryLeft[k] = left;
         dryRight[k] = right;
+        mono[k] = (left + right) * 0.5f;
+    }
 
-        const auto sustain = sustainAmount.step (t.sustain);
-        const auto punch = punchAmount.step (t.punch);
-        float trigger = 0.0f;
-        const auto g = punchDetector.process (left, right, punch, sustain, trigger);
-        triggerTrace[static_cast<size_t> (k)] = trigger;
+    punchAmount.run (t.punch, rampA.data(), n);
+    sustainAmount.run (t.sustain, rampB.data(), n);
+    punchDetector.process (mono, rampA.data(), rampB.data(), gains, triggerTrace.data(), n);
 
-        wetLeft[k] = lookaheadDelay[0].process (left) * g;
-        wetRight[k] = lookaheadDelay[1].process (right) * g;
+    lookaheadDelay[0].process (dryLeft, wetLeft, n);
+    lookaheadDelay[1].process (dryRight, wetRight, n);
+    for (int k = 0; k < n; ++k)
+    {
+        wetLeft[k] *= gains[k];
+        wetRight[k] *= gains[k];
     }
 
     punchGain.store (punchDetector.gainDb);
@@ -268,47 +287,105 @@ void Engine::processInput (const float* inLeft, const float* inRight, int numSam
 
 void Engine::processBoom (int numSamples) noexcept
 {
+    const auto n = numSamples;
     auto* left = wet.getWritePointer (0);
     auto* right = wet.getWritePointer (1);
-    const auto target = targets.boom;
+    auto* voice = monoSum.data();
+    auto* amounts = rampA.data();
+    auto* shaped = rampB.data();
 
-    for (int k = 0; k < numSamples; ++k)
+    boomAmount.run (targets.boom, amounts, n);
+    for (int k = 0; k < n; ++k)
+        voice[k] = (left[k] + right[k]) * 0.5f;
+    // The voice runs at every amount, so a note or a ring is already there when BOOM comes up.
+    boomVoice.process (voice, voice, n);
+
+    constexpr float audible = 1.0e-5f;
+    if (std::none_of (amounts, amounts + n, [] (float a) { return a > audible; }))
+        return;
+
+    for (int k = 0; k < n; ++k)
+        shaped[k] = voice[k] * amounts[k] * 0.7f;
+    VectorMath::tanh (shaped, shaped, n);
+
+    for (int k = 0; k < n; ++k)
     {
-        const auto boom = boomAmount.step (target);
-        const auto b = boomVoice.process ((left[k] + right[k]) * 0.5f);
-
-        if (boom > 1.0e-5f)
-        {
-            const auto s = std::tanh (b * boom * 0.7f) / 0.7f;
-            left[k] += s;
-            right[k] += s;
-        }
+        const auto s = amounts[k] > audible ? shaped[k] / 0.7f : 0.0f;
+        left[k] += s;
+        right[k] += s;
     }
 }
+
+namespace
+{
+using DoublePair = xsimd::make_sized_batch_t<double, 2>;
+
+/** One section over both channels' interleaved frames, the two as one pair; both channels share
+    the coefficients. */
+void runPair (Biquad& left, Biquad& right, double* frames, int numFrames) noexcept
+{
+    const DoublePair b0 (left.b0), b1 (left.b1), b2 (left.b2), a1 (left.a1), a2 (left.a2);
+    const double z1s[2] = {left.z1, right.z1}, z2s[2] = {left.z2, right.z2};
+    auto z1 = DoublePair::load_unaligned (z1s), z2 = DoublePair::load_unaligned (z2s);
+
+    for (int k = 0; k < numFrames; ++k)
+    {
+        const auto x = DoublePair::load_unaligned (frames + 2 * k);
+        const auto y = b0 * x + z1;
+        z1 = b1 * x - a1 * y + z2;
+        z2 = b2 * x - a2 * y;
+        y.store_unaligned (frames + 2 * k);
+    }
+
+    double state[2];
+    z1.store_unaligned (state);
+    left.z1 = state[0];
+    right.z1 = state[1];
+    z2.store_unaligned (state);
+    left.z2 = state[0];
+    right.z2 = state[1];
+}
+} // namespace
 
 void Engine::processTone (const EngineParams& params, int numSamples) noexcept
 {
     if (!params.toneOn)
         return;
 
-    for (size_t c = 0; c < 2; ++c)
+    // A section designed as a pass-through with its state run out returns its input exactly.
+    std::array<std::array<Biquad, 2>*, 5> sections {};
+    size_t count = 0;
+    const auto add = [&] (std::array<Biquad, 2>& pair, bool active)
     {
-        auto* samples = wet.getWritePointer (static_cast<int> (c));
+        if (active && !(pair[0].isPassThrough() && pair[1].isPassThrough()))
+            sections[count++] = &pair;
+    };
+    add (toneLowCut, lowCutActive);
+    add (toneLowShelf, true);
+    add (toneBell, true);
+    add (toneHighShelf, true);
+    add (toneHighCut, highCutActive);
 
-        for (int k = 0; k < numSamples; ++k)
-        {
-            double x = samples[k];
+    if (count == 0)
+        return;
 
-            if (lowCutActive)
-                x = toneLowCut[c].process (x);
+    auto* left = wet.getWritePointer (0);
+    auto* right = wet.getWritePointer (1);
+    auto* frames = toneFrames.data();
 
-            x = toneHighShelf[c].process (toneBell[c].process (toneLowShelf[c].process (x)));
+    for (int k = 0; k < numSamples; ++k)
+    {
+        frames[2 * k] = left[k];
+        frames[2 * k + 1] = right[k];
+    }
 
-            if (highCutActive)
-                x = toneHighCut[c].process (x);
+    for (size_t s = 0; s < count; ++s)
+        runPair ((*sections[s])[0], (*sections[s])[1], frames, numSamples);
 
-            samples[k] = static_cast<float> (x);
-        }
+    for (int k = 0; k < numSamples; ++k)
+    {
+        left[k] = static_cast<float> (frames[2 * k]);
+        right[k] = static_cast<float> (frames[2 * k + 1]);
     }
 }
 
@@ -375,34 +452,34 @@ void Engine::processRoom (const EngineParams& params, int numSamples) noexcept
 
 void Engine::processLevelAndMix (const EngineParams& params, int numSamples) noexcept
 {
+    const auto n = numSamples;
     auto* wetLeft = wet.getWritePointer (0);
     auto* wetRight = wet.getWritePointer (1);
     auto* dl = alignedDry.getWritePointer (0);
     auto* dr = alignedDry.getWritePointer (1);
-    const auto* dryLeft = dry.getReadPointer (0);
-    const auto* dryRight = dry.getReadPointer (1);
 
-    for (int k = 0; k < numSamples; ++k)
-    {
-        dl[k] = mainDryDelay[0].process (dryLeft[k]);
-        dr[k] = mainDryDelay[1].process (dryRight[k]);
-    }
+    mainDryDelay[0].process (dry.getReadPointer (0), dl, n);
+    mainDryDelay[1].process (dry.getReadPointer (1), dr, n);
 
-    duckLevel.level (dl, dr, wetLeft, wetRight, params.autoLevel, levelGains.data(), numSamples);
+    duckLevel.level (dl, dr, wetLeft, wetRight, params.autoLevel, levelGains.data(), n);
     autoLevelGain.store (gainToDb (duckLevel.levelGainNow()));
 
-    const auto roomOnly = params.duckTarget == 1;
-    const auto& t = targets;
+    auto* mixes = rampA.data();
+    auto* outGains = rampB.data();
+    auto* wetGains = stageGains.data();
+    mixSmoother.run (targets.mix, mixes, n);
+    outGainSmoother.run (targets.outGain, outGains, n);
 
-    for (int k = 0; k < numSamples; ++k)
+    if (params.duckTarget == 1)
+        std::copy (levelGains.begin(), levelGains.begin() + n, wetGains);
+    else
+        for (int k = 0; k < n; ++k)
+            wetGains[k] = levelGains[static_cast<size_t> (k)] * duckGains[static_cast<size_t> (k)];
+
+    for (int k = 0; k < n; ++k)
     {
-        const auto idx = static_cast<size_t> (k);
-        const auto level = levelGains[idx];
-        const auto mix = mixSmoother.step (t.mix);
-        const auto outGain = outGainSmoother.step (t.outGain);
-        const auto wetGain = roomOnly ? level : level * duckGains[idx];
-        wetLeft[k] = (dl[k] + (wetGain * wetLeft[k] - dl[k]) * mix) * outGain;
-        wetRight[k] = (dr[k] + (wetGain * wetRight[k] - dr[k]) * mix) * outGain;
+        wetLeft[k] = (dl[k] + (wetGains[k] * wetLeft[k] - dl[k]) * mixes[k]) * outGains[k];
+        wetRight[k] = (dr[k] + (wetGains[k] * wetRight[k] - dr[k]) * mixes[k]) * outGains[k];
     }
 }
 
@@ -494,6 +571,66 @@ int Engine::readScopeFrames (ScopeFrame* destination, int maxFrames) noexcept
     return scope.read (destination, maxFrames);
 }
 
+namespace
+{
+using Batch = xsimd::batch<float>;
+constexpr int lanes = static_cast<int> (Batch::size);
+
+/** Widens [low, high] to take in x[0..n). */
+void extendRange (const float* x, int n, float& low, float& high) noexcept
+{
+    int k = 0;
+
+    if (n >= lanes)
+    {
+        Batch lo (low), hi (high);
+        for (; k + lanes <= n; k += lanes)
+        {
+            const auto v = Batch::load_unaligned (x + k);
+            lo = xsimd::min (lo, v);
+            hi = xsimd::max (hi, v);
+        }
+
+        float los[lanes], his[lanes];
+        lo.store_unaligned (los);
+        hi.store_unaligned (his);
+        for (int j = 0; j < lanes; ++j)
+        {
+            low = std::min (low, los[j]);
+            high = std::max (high, his[j]);
+        }
+    }
+
+    for (; k < n; ++k)
+    {
+        low = std::min (low, x[k]);
+        high = std::max (high, x[k]);
+    }
+}
+
+/** The largest of m and x[0..n). */
+float largest (const float* x, int n, float m) noexcept
+{
+    int k = 0;
+
+    if (n >= lanes)
+    {
+        Batch hi (m);
+        for (; k + lanes <= n; k += lanes)
+            hi = xsimd::max (hi, Batch::load_unaligned (x + k));
+
+        float his[lanes];
+        hi.store_unaligned (his);
+        for (int j = 0; j < lanes; ++j)
+            m = std::max (m, his[j]);
+    }
+
+    for (; k < n; ++k)
+        m = std::max (m, x[k]);
+    return m;
+}
+} // namespace
+
 void Engine::feedScope (float* const* io, int numSamples) noexcept
 {
     const auto* dryLeft = dry.getReadPointer (0);
@@ -501,27 +638,34 @@ void Engine::feedScope (float* const* io, int numSamples) noexcept
     const auto* outLeft = io[0];
     const auto* outRight = io[1];
     const auto* clipTrace = clip.trace();
+    auto* in = rampA.data();
+    auto* out = rampB.data();
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int k = 0; k < numSamples; ++k)
     {
-        const auto idx = static_cast<size_t> (i);
-        const auto in = (dryLeft[i] + dryRight[i]) * 0.5f;
-        const auto out = (outLeft[i] + outRight[i]) * 0.5f;
+        in[k] = (dryLeft[k] + dryRight[k]) * 0.5f;
+        out[k] = (outLeft[k] + outRight[k]) * 0.5f;
+    }
 
+    for (int i = 0; i < numSamples;)
+    {
         if (scopeCounter == 0)
-            scopeFrame = {in, in, out, out, 0.0f, 0.0f, 0.0f, 0.0f};
+            scopeFrame = {in[i], in[i], out[i], out[i], 0.0f, 0.0f, 0.0f, 0.0f};
 
+        // The rest of this frame, or of the block.
+        const auto span = std::min (numSamples - i, scopeInterval - scopeCounter);
+        const auto idx = static_cast<size_t> (i);
         auto& f = scopeFrame;
-        f.inMin = std::min (f.inMin, in);
-        f.inMax = std::max (f.inMax, in);
-        f.outMin = std::min (f.outMin, out);
-        f.outMax = std::max (f.outMax, out);
-        f.glueReduction = std::max (f.glueReduction, glueTrace[idx]);
-        f.smashReduction = std::max (f.smashReduction, smashTrace[idx]);
-        f.trigger = std::max (f.trigger, triggerTrace[idx]);
-        f.clipReduction = std::max (f.clipReduction, clipTrace[idx]);
+        extendRange (in + i, span, f.inMin, f.inMax);
+        extendRange (out + i, span, f.outMin, f.outMax);
+        f.glueReduction = largest (glueTrace.data() + idx, span, f.glueReduction);
+        f.smashReduction = largest (smashTrace.data() + idx, span, f.smashReduction);
+        f.trigger = largest (triggerTrace.data() + idx, span, f.trigger);
+        f.clipReduction = largest (clipTrace + i, span, f.clipReduction);
 
-        if (++scopeCounter >= scopeInterval)
+        i += span;
+        scopeCounter += span;
+        if (scopeCounter >= scopeInterval)
         {
             scopeCounter = 0;
             // A full ring means the reader has fallen far behind: the frame is dropped.

@@ -2,20 +2,13 @@
 
 #include "dsp/Coefficient.h"
 #include "dsp/SourceTable.h"
+#include "dsp/VectorMath.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace knock
 {
-namespace
-{
-constexpr int neverTriggered = 1 << 20;
-constexpr float envelopeFloor = 1.0e-7f;
-
-float toDb (float x) noexcept { return 20.0f * std::log10 (std::max (x, envelopeFloor)); }
-} // namespace
-
 void PunchDetector::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
@@ -62,59 +55,120 @@ void PunchDetector::setSource (int source, float punchSpeed) noexcept
 float PunchDetector::process (
     float left, float right, float punchAmount, float sustainAmount, float& trigger) noexcept
 {
-    const auto a = std::abs (band.process ((left + right) * 0.5f)) + 1.0e-9f;
+    const auto mono = (left + right) * 0.5f;
+    float gain = 1.0f;
+    processChunk (&mono, &punchAmount, &sustainAmount, &gain, &trigger, 1);
+    return gain;
+}
 
-    fastEnv += (a - fastEnv) * (fastEnv < a ? attackCoeff : fastRelease);
-    slowEnv += (a - slowEnv) * (a > slowEnv ? slowAttack : slowRelease);
-    shortEnv += (a - shortEnv) * (a > shortEnv ? attackCoeff : shortRelease);
-    longEnv += (a - longEnv) * (a > longEnv ? attackCoeff : longRelease);
+void PunchDetector::process (const float* mono,
+                             const float* punchAmounts,
+                             const float* sustainAmounts,
+                             float* gains,
+                             float* triggers,
+                             int numSamples) noexcept
+{
+    for (int offset = 0; offset < numSamples; offset += chunk)
+        processChunk (mono + offset,
+                      punchAmounts + offset,
+                      sustainAmounts + offset,
+                      gains + offset,
+                      triggers + offset,
+                      std::min (chunk, numSamples - offset));
+}
 
-    const auto level = toDb (fastEnv);
-    const auto transient = std::clamp (level - toDb (slowEnv), 0.0f, 30.0f);
-    trigger = detectHit (level, transient);
+void PunchDetector::processChunk (const float* mono,
+                                  const float* punchAmounts,
+                                  const float* sustainAmounts,
+                                  float* gains,
+                                  float* triggers,
+                                  int n) noexcept
+{
+    // The envelopes of every sample, one after another: fast, slow, short, long.
+    float envelopes[4 * chunk];
+    auto anyAmount = false;
 
-    // With both amounts at zero the target is zero whatever the weights: skip working them out.
-    float target = 0.0f;
-
-    if (punchAmount != 0.0f || sustainAmount != 0.0f)
+    for (int k = 0; k < n; ++k)
     {
-        // Grows while a hit dies away.
-        const auto tail = std::clamp (toDb (longEnv) - toDb (shortEnv), 0.0f, 36.0f);
-        const auto attackWeight = 1.0f - std::exp (-std::max (transient - 1.5f, 0.0f) / 8.0f);
-        const auto tailWeight = 1.0f - std::exp (-std::max (tail - 1.5f, 0.0f) / 10.0f);
-        const auto levelWeight = std::clamp ((level + 66.0f) / 12.0f, 0.0f, 1.0f);
+        const auto a = std::abs (band.process (mono[k])) + 1.0e-9f;
 
-        const auto attackRange = punchAmount > 0.0f ? 14.0f : 16.0f;
-        target = std::clamp (
-            (attackWeight * punchAmount * attackRange + tailWeight * sustainAmount * 14.0f) *
-                levelWeight,
-            -36.0f,
-            36.0f);
+        fastEnv += (a - fastEnv) * (fastEnv < a ? attackCoeff : fastRelease);
+        slowEnv += (a - slowEnv) * (a > slowEnv ? slowAttack : slowRelease);
+        shortEnv += (a - shortEnv) * (a > shortEnv ? attackCoeff : shortRelease);
+        longEnv += (a - longEnv) * (a > longEnv ? attackCoeff : longRelease);
+        triggers[k] = detectHit();
+
+        envelopes[k] = fastEnv;
+        envelopes[n + k] = slowEnv;
+        envelopes[2 * n + k] = shortEnv;
+        envelopes[3 * n + k] = longEnv;
+        anyAmount = anyAmount || punchAmounts[k] != 0.0f || sustainAmounts[k] != 0.0f;
     }
 
-    gainDb += (target - gainDb) * gainCoeff;
+    // Both amounts at zero and the gain settled: unity throughout, nothing to work out.
+    if (!anyAmount && gainDb == 0.0f)
+    {
+        std::fill (gains, gains + n, 1.0f);
+        return;
+    }
+
+    float targets[chunk];
+    std::fill (targets, targets + n, 0.0f);
+
+    if (anyAmount)
+    {
+        float db[4 * chunk];
+        VectorMath::gainToDb (envelopes, db, 4 * n);
+        const auto* level = db;
+        const auto* slowDb = db + n;
+        const auto* shortDb = db + 2 * n;
+        const auto* longDb = db + 3 * n;
+
+        // e^(-x) of the attack weights in the first half, of the tail weights in the second.
+        float decays[2 * chunk];
+        for (int k = 0; k < n; ++k)
+        {
+            const auto transient = std::clamp (level[k] - slowDb[k], 0.0f, 30.0f);
+            // Grows while a hit dies away.
+            const auto tail = std::clamp (longDb[k] - shortDb[k], 0.0f, 36.0f);
+            decays[k] = -std::max (transient - 1.5f, 0.0f) / 8.0f;
+            decays[n + k] = -std::max (tail - 1.5f, 0.0f) / 10.0f;
+        }
+        VectorMath::exp (decays, decays, 2 * n);
+
+        for (int k = 0; k < n; ++k)
+        {
+            const auto punch = punchAmounts[k];
+            const auto sustain = sustainAmounts[k];
+
+            // With both amounts at zero the target is zero whatever the weights.
+            if (punch == 0.0f && sustain == 0.0f)
+                continue;
+
+            const auto attackWeight = 1.0f - decays[k];
+            const auto tailWeight = 1.0f - decays[n + k];
+            const auto levelWeight = std::clamp ((level[k] + 66.0f) / 12.0f, 0.0f, 1.0f);
+            const auto attackRange = punch > 0.0f ? 14.0f : 16.0f;
+            targets[k] = std::clamp (
+                (attackWeight * punch * attackRange + tailWeight * sustain * 14.0f) * levelWeight,
+                -36.0f,
+                36.0f);
+        }
+    }
+
+    float gainsDb[chunk] = {};
+    for (int k = 0; k < n; ++k)
+    {
+        gainDb += (targets[k] - gainDb) * gainCoeff;
+        gainsDb[k] = gainDb;
+    }
+
+    VectorMath::dbToGain (gainsDb, gains, n);
 
     // Below a billionth of a dB the gain rounds to exactly 1 anyway.
-    return std::abs (gainDb) < 1.0e-9f ? 1.0f : std::pow (10.0f, gainDb * 0.05f);
+    for (int k = 0; k < n; ++k)
+        if (std::abs (gainsDb[k]) < 1.0e-9f)
+            gains[k] = 1.0f;
 }
 
-float PunchDetector::detectHit (float level, float transient) noexcept
-{
-    peak = std::max (peak * peakDecay, fastEnv);
-
-    // Held at the marker so that a long run without hits cannot overflow the count.
-    if (sinceTrigger < neverTriggered)
-        ++sinceTrigger;
-
-    const auto holdOver = sinceTrigger > holdSamples;
-    if (rearm.update (fastEnv, holdOver) && holdOver && transient > 7.0f && level > -54.0f &&
-        fastEnv > 0.25f * peak)
-    {
-        sinceTrigger = 0;
-        rearm.triggered (fastEnv);
-        return std::clamp (fastEnv * 1.6f, 0.05f, 1.0f);
-    }
-
-    return 0.0f;
-}
 } // namespace knock

@@ -2,6 +2,8 @@
 
 #include "dsp/OnePole.h"
 
+#include <xsimd/xsimd.hpp>
+
 #include <algorithm>
 #include <cmath>
 
@@ -14,8 +16,94 @@ constexpr int positionWrap =
     0x7fffffff; // write positions run modulo 2^31; every line size divides it
 constexpr double modRateHz = 0.37;
 constexpr float hadamardScale = 0.35355338f; // 1 / sqrt (8) keeps the feedback matrix orthogonal
+
+// The network runs as two batches of four lines: the even lines, then the odd ones.
+using Floats = xsimd::batch<float>;
+static_assert (Floats::size == RoomReverb::numLines / 2, "two batches of four lines");
+
+constexpr size_t laneOf (size_t line) noexcept { return line / 2 + (line % 2) * 4; }
+
+template <uint32_t a, uint32_t b, uint32_t c, uint32_t d> Floats shuffled (Floats x) noexcept
+{
+    return xsimd::swizzle (x, xsimd::batch_constant<xsimd::batch<uint32_t>, a, b, c, d> {});
+}
+
+// The eight-point Hadamard butterflies: across the two batches, then between neighbouring lanes,
+// then between the halves of each batch. Every sum and difference is the one a plain butterfly
+// over the lines would form.
+void hadamard (Floats& even, Floats& odd) noexcept
+{
+    const Floats signsNeighbours {1.0f, -1.0f, 1.0f, -1.0f};
+    const Floats signsHalves {1.0f, 1.0f, -1.0f, -1.0f};
+
+    const auto sum = even + odd;
+    const auto difference = even - odd;
+    even = shuffled<0, 0, 2, 2> (sum) + shuffled<1, 1, 3, 3> (sum) * signsNeighbours;
+    odd = shuffled<0, 0, 2, 2> (difference) + shuffled<1, 1, 3, 3> (difference) * signsNeighbours;
+    even = shuffled<0, 1, 0, 1> (even) + shuffled<2, 3, 2, 3> (even) * signsHalves;
+    odd = shuffled<0, 1, 0, 1> (odd) + shuffled<2, 3, 2, 3> (odd) * signsHalves;
+}
+
+// Four rows of four become four columns.
+void transpose (Floats& r0, Floats& r1, Floats& r2, Floats& r3) noexcept
+{
+    using Pairs = xsimd::batch<double>;
+    static_assert (Pairs::size == 2, "a pair of floats per double");
+    const auto pairs = [] (Floats x) { return xsimd::bitwise_cast<Pairs> (x); };
+    const auto floats = [] (Pairs x) { return xsimd::bitwise_cast<Floats> (x); };
+
+    const auto low01 = pairs (xsimd::zip_lo (r0, r1));
+    const auto high01 = pairs (xsimd::zip_hi (r0, r1));
+    const auto low23 = pairs (xsimd::zip_lo (r2, r3));
+    const auto high23 = pairs (xsimd::zip_hi (r2, r3));
+    r0 = floats (xsimd::zip_lo (low01, low23));
+    r1 = floats (xsimd::zip_hi (low01, low23));
+    r2 = floats (xsimd::zip_lo (high01, high23));
+    r3 = floats (xsimd::zip_hi (high01, high23));
+}
+
+// One block of four rows of four, fromStride apart, becomes four columns, toStride apart.
+void transposeFour (const float* from, int fromStride, float* to, int toStride) noexcept
+{
+    auto r0 = Floats::load_aligned (from);
+    auto r1 = Floats::load_aligned (from + fromStride);
+    auto r2 = Floats::load_aligned (from + 2 * fromStride);
+    auto r3 = Floats::load_aligned (from + 3 * fromStride);
+    transpose (r0, r1, r2, r3);
+    r0.store_aligned (to);
+    r1.store_aligned (to + toStride);
+    r2.store_aligned (to + 2 * toStride);
+    r3.store_aligned (to + 3 * toStride);
+}
+
+// Reading at write - delay lands ceil (delay) back, then that far towards the next sample.
+int wholeDelay (double delay) noexcept
+{
+    const auto whole = static_cast<int> (delay);
+    return static_cast<double> (whole) < delay ? whole + 1 : whole;
+}
+
+// Signs per line (0..7) of the input into the lines and of the lines into each output side.
 constexpr std::array<float, RoomReverb::numLines> inputSigns {
     1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, -1.0f, 1.0f};
+constexpr std::array<float, RoomReverb::numLines> leftSigns {
+    1.0f, 1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, -1.0f};
+constexpr std::array<float, RoomReverb::numLines> rightSigns {
+    1.0f, -1.0f, 1.0f, 1.0f, -1.0f, 1.0f, -1.0f, -1.0f};
+
+// A per-line table in lane order, as two batches.
+struct LaneTable
+{
+    Floats even, odd;
+};
+
+LaneTable inLaneOrder (const std::array<float, RoomReverb::numLines>& perLine) noexcept
+{
+    alignas (16) std::array<float, RoomReverb::numLines> lanes {};
+    for (size_t i = 0; i < perLine.size(); ++i)
+        lanes[laneOf (i)] = perLine[i];
+    return {Floats::load_aligned (lanes.data()), Floats::load_aligned (lanes.data() + 4)};
+}
 
 struct Voicing
 {
@@ -74,8 +162,8 @@ void RoomReverb::prepare (double newSampleRate)
         std::max (chunkSize, powerOfTwoAtLeast (8 + static_cast<int> (0.02 * sampleRate)));
     const auto preSize = powerOfTwoAtLeast (8 + static_cast<int> (0.26 * sampleRate));
 
-    // A cache line between the lines keeps their same-index writes out of one cache set.
-    lineStride = lineSize + 16;
+    // The guard, then a cache line, keeps the lines' same-index writes out of one cache set.
+    lineStride = lineSize + guardSize + 16;
     lineData.assign (static_cast<size_t> (numLines * lineStride), 0.0f);
     for (auto& allpassLine : allpassLines)
         allpassLine.assign (static_cast<size_t> (allpassSize), 0.0f);
@@ -104,7 +192,7 @@ void RoomReverb::reset() noexcept
         std::fill (allpassLine.begin(), allpassLine.end(), 0.0f);
     std::fill (preDelayLine.begin(), preDelayLine.end(), 0.0f);
 
-    dampingState.fill (0.0);
+    dampingState.fill (0.0f);
     inputLowCut.reset();
     inputHighCut.reset();
 
@@ -153,11 +241,14 @@ void RoomReverb::setType (int newType,
         // Each pass through a line loses its share of 60 dB per decay time.
         gains[i] = static_cast<float> (std::pow (10.0, -3.0 * delaySeconds / decaySeconds));
         gainSum += gains[i];
+        laneGains[laneOf (i)] = gains[i];
 
-        // Reading at write - delay lands ceil (delay) back, then that far towards the next one.
-        const auto whole = static_cast<int> (std::ceil (lengths[i]));
-        fixedOffsets[i] = whole;
-        fixedFractions[i] = static_cast<float> (whole - lengths[i]);
+        if ((i & 1) != 0)
+        {
+            const auto whole = wholeDelay (lengths[i]);
+            oddOffsets[i / 2] = whole;
+            oddFractions[i / 2] = static_cast<float> (static_cast<double> (whole) - lengths[i]);
+        }
     }
 
     const auto meanGain = gainSum / static_cast<float> (numLines);
@@ -166,7 +257,7 @@ void RoomReverb::setType (int newType,
     const auto cutoffHz = static_cast<double> (limited (dampingHz, 500.0f, 20000.0f));
     OnePole damper;
     damper.setCutoff (cutoffHz, sampleRate);
-    dampingCoefficient = damper.coefficient;
+    dampingCoefficient = static_cast<float> (damper.coefficient);
     inputHighCut.setLowPass (sampleRate, std::min (1.6 * cutoffHz, 16000.0), 0.7);
     inputLowCut.setHighPass (sampleRate, static_cast<double> (lowCut), 0.7);
 
@@ -176,6 +267,9 @@ void RoomReverb::setType (int newType,
 
     modDepth = static_cast<double> (limited (modulation, 0.0f, 1.0f)) / 0.3 *
                voicing.modulationScale * sampleRate / 48000.0;
+
+    const auto shortest = *std::min_element (lengths.begin(), lengths.end()) - modDepth;
+    readAhead = std::clamp (static_cast<int> (shortest) - 1, 1, chunkSize);
 
     const auto preSamples = static_cast<double> (preDelayMs) * 0.001 * sampleRate;
     preDelay = static_cast<int> (limited (preSamples, 0.0, static_cast<double> (preMask + 1 - 2)));
@@ -191,32 +285,6 @@ void RoomReverb::seedModulation() noexcept
         modCos[j] = std::cos (angle);
     }
     sinceSeed = 0;
-}
-
-void RoomReverb::advanceModulation() noexcept
-{
-    modPhase += modRateHz / sampleRate;
-    if (modPhase > 1.0)
-    {
-        // The wrap jumps the faster sines, so they restart from the phase.
-        modPhase -= 1.0;
-        seedModulation();
-        return;
-    }
-
-    if (++sinceSeed >= seedInterval)
-    {
-        seedModulation();
-        return;
-    }
-
-    for (size_t j = 0; j < numModulated; ++j)
-    {
-        const auto s = modSin[j] * stepCos[j] + modCos[j] * stepSin[j];
-        const auto c = modCos[j] * stepCos[j] - modSin[j] * stepSin[j];
-        modSin[j] = s;
-        modCos[j] = c;
-    }
 }
 
 void RoomReverb::process (const float* inLeft,
@@ -243,8 +311,51 @@ void RoomReverb::processChunk (const float* inLeft,
     const auto allpassStart = allpassWrite;
     const auto lineStart = lineWrite;
 
-    // Pre-delay, input filters and diffusers: all of the chunk before the network, so the
-    // outputs may overwrite the inputs.
+    // The input of the whole chunk first, so the outputs may overwrite it.
+    diffuse (inLeft, inRight, numSamples);
+
+    for (int offset = 0; offset < numSamples;)
+    {
+        const auto n = std::min (readAhead, numSamples - offset);
+        runLines (offset, n);
+        offset += n;
+    }
+
+    // Four samples' terms summed across at once.
+    const Floats gain (outGain);
+    int k = 0;
+    for (; k + 4 <= numSamples; k += 4)
+    {
+        const auto* l = termsLeft.data() + 4 * k;
+        const auto* r = termsRight.data() + 4 * k;
+        const Floats rowsLeft[4] = {Floats::load_aligned (l),
+                                    Floats::load_aligned (l + 4),
+                                    Floats::load_aligned (l + 8),
+                                    Floats::load_aligned (l + 12)};
+        const Floats rowsRight[4] = {Floats::load_aligned (r),
+                                     Floats::load_aligned (r + 4),
+                                     Floats::load_aligned (r + 8),
+                                     Floats::load_aligned (r + 12)};
+        (xsimd::haddp (rowsLeft) * gain).store_unaligned (outLeft + k);
+        (xsimd::haddp (rowsRight) * gain).store_unaligned (outRight + k);
+    }
+    for (; k < numSamples; ++k)
+    {
+        const auto* l = termsLeft.data() + 4 * k;
+        const auto* r = termsRight.data() + 4 * k;
+        outLeft[k] = (l[0] + l[1] + l[2] + l[3]) * outGain;
+        outRight[k] = (r[0] + r[1] + r[2] + r[3]) * outGain;
+    }
+
+    const auto lastLoud = lastLoudSample (preStart, allpassStart, lineStart, numSamples);
+    quietRun = lastLoud >= 0 ? std::min (numSamples - 1 - lastLoud, quietNeeded)
+                             : std::min (quietRun + numSamples, quietNeeded);
+}
+
+void RoomReverb::diffuse (const float* inLeft, const float* inRight, int numSamples) noexcept
+{
+    // Pre-delay, input filters and diffusers.
+    const auto gain = allpassGain;
     for (int k = 0; k < numSamples; ++k)
     {
         preDelayLine[static_cast<size_t> (preWrite)] = (inLeft[k] + inRight[k]) * 0.5f;
@@ -259,76 +370,177 @@ void RoomReverb::processChunk (const float* inLeft,
         {
             auto* allpassLine = allpassLines[j].data();
             const auto d = allpassLine[(allpassWrite - allpassDelays[j]) & allpassMask];
-            const auto w = x + allpassGain * d;
+            const auto w = x + gain * d;
             allpassLine[writeIndex] = w;
-            x = d - allpassGain * w;
+            x = d - gain * w;
         }
         allpassWrite = (allpassWrite + 1) & positionWrap;
         diffused[static_cast<size_t> (k)] = x;
     }
+}
 
-    float* lineStarts[numLines];
-    for (int i = 0; i < numLines; ++i)
-        lineStarts[i] = line (i);
+void RoomReverb::runLines (int offset, int numSamples) noexcept
+{
+    // Every read of these samples lies before the first of them is written, so all reads can
+    // go first, line by line, then the feedback sample by sample, then all writes.
+    const auto start = lineWrite & lineMask;
+    modulate (numSamples);
+    for (int j = 0; j < numModulated; ++j)
+        readModulated (j, start, numSamples);
+    for (int j = 0; j < numModulated; ++j)
+        readFixed (numModulated + j,
+                   oddOffsets[static_cast<size_t> (j)],
+                   oddFractions[static_cast<size_t> (j)],
+                   start,
+                   numSamples);
 
-    const auto c = dampingCoefficient;
+    // From samples per lane to lanes per sample, four by four.
+    const auto rows = (numSamples + 3) & ~3;
+    for (int k = 0; k < rows; k += 4)
+        for (int group = 0; group < numLines; group += 4)
+            transposeFour (byLine.data() + group * chunkSize + k,
+                           chunkSize,
+                           bySample.data() + numLines * k + group,
+                           numLines);
+
+    const Floats coefficient (dampingCoefficient);
+    const Floats scale (hadamardScale);
+    const auto gainsEven = Floats::load_aligned (laneGains.data());
+    const auto gainsOdd = Floats::load_aligned (laneGains.data() + 4);
+    const auto input = inLaneOrder (inputSigns);
+    const auto left = inLaneOrder (leftSigns);
+    const auto right = inLaneOrder (rightSigns);
+    auto stateEven = Floats::load_aligned (dampingState.data());
+    auto stateOdd = Floats::load_aligned (dampingState.data() + 4);
 
     for (int k = 0; k < numSamples; ++k)
     {
-        advanceModulation();
+        auto* lanes = bySample.data() + numLines * k;
 
-        std::array<int, numLines> offsets = fixedOffsets;
-        std::array<float, numLines> fractions = fixedFractions;
-        for (size_t j = 0; j < numModulated; ++j)
-        {
-            const auto delay = lengths[2 * j] + modSin[j] * modDepth;
-            auto whole = static_cast<int> (delay);
-            whole += static_cast<double> (whole) < delay ? 1 : 0;
-            offsets[2 * j] = whole;
-            fractions[2 * j] = static_cast<float> (static_cast<double> (whole) - delay);
-        }
+        // The feedback low-pass of each line.
+        const auto vEven = (Floats::load_aligned (lanes) - stateEven) * coefficient;
+        const auto vOdd = (Floats::load_aligned (lanes + 4) - stateOdd) * coefficient;
+        auto even = stateEven + vEven;
+        auto odd = stateOdd + vOdd;
+        stateEven = stateEven + (vEven + vEven);
+        stateOdd = stateOdd + (vOdd + vOdd);
 
-        const auto writeIndex = lineWrite & lineMask;
-        std::array<float, numLines> a, b;
-        for (size_t i = 0; i < numLines; ++i)
-        {
-            const auto index = (writeIndex - offsets[i]) & lineMask;
-            a[i] = lineStarts[i][index];
-            b[i] = lineStarts[i][(index + 1) & lineMask];
-        }
+        const auto term = static_cast<size_t> (4 * (offset + k));
+        (even * left.even + odd * left.odd).store_aligned (termsLeft.data() + term);
+        (even * right.even + odd * right.odd).store_aligned (termsRight.data() + term);
 
-        std::array<float, numLines> y;
-        for (size_t i = 0; i < numLines; ++i)
-        {
-            const auto in = static_cast<double> (a[i] + fractions[i] * (b[i] - a[i]));
-            const auto v = (in - dampingState[i]) * c;
-            y[i] = static_cast<float> (dampingState[i] + v);
-            dampingState[i] += 2.0 * v;
-        }
+        hadamard (even, odd);
 
-        outLeft[k] = (y[0] + y[1] - y[2] + y[3] - y[4] - y[5] + y[6] - y[7]) * outGain;
-        outRight[k] = (y[0] - y[1] + y[2] + y[3] - y[4] + y[5] - y[6] - y[7]) * outGain;
-
-        for (size_t stride = 1; stride < numLines; stride <<= 1)
-            for (size_t first = 0; first < numLines; first += 2 * stride)
-                for (size_t i = first; i < first + stride; ++i)
-                {
-                    const auto p = y[i];
-                    const auto q = y[i + stride];
-                    y[i] = p + q;
-                    y[i + stride] = p - q;
-                }
-
-        const auto x = diffused[static_cast<size_t> (k)];
-        for (size_t i = 0; i < numLines; ++i)
-            lineStarts[i][writeIndex] = y[i] * hadamardScale * gains[i] + inputSigns[i] * x;
-
-        lineWrite = (lineWrite + 1) & positionWrap;
+        const Floats x (diffused[static_cast<size_t> (offset + k)]);
+        (even * scale * gainsEven + input.even * x).store_aligned (lanes);
+        (odd * scale * gainsOdd + input.odd * x).store_aligned (lanes + 4);
     }
 
-    const auto lastLoud = lastLoudSample (preStart, allpassStart, lineStart, numSamples);
-    quietRun = lastLoud >= 0 ? std::min (numSamples - 1 - lastLoud, quietNeeded)
-                             : std::min (quietRun + numSamples, quietNeeded);
+    stateEven.store_aligned (dampingState.data());
+    stateOdd.store_aligned (dampingState.data() + 4);
+
+    for (int k = 0; k < rows; k += 4)
+        for (int group = 0; group < numLines; group += 4)
+            transposeFour (bySample.data() + numLines * k + group,
+                           numLines,
+                           byLine.data() + group * chunkSize + k,
+                           chunkSize);
+    writeLines (start, numSamples);
+    lineWrite = (lineWrite + numSamples) & positionWrap;
+}
+void RoomReverb::modulate (int numSamples) noexcept
+{
+    for (int k = 0; k < numSamples; ++k)
+    {
+        modPhase += modRateHz / sampleRate;
+        if (modPhase > 1.0)
+        {
+            // The wrap jumps the faster sines, so they restart from the phase.
+            modPhase -= 1.0;
+            seedModulation();
+        }
+        else if (++sinceSeed >= seedInterval)
+        {
+            seedModulation();
+        }
+        else
+        {
+            for (size_t j = 0; j < numModulated; ++j)
+            {
+                const auto sine = modSin[j] * stepCos[j] + modCos[j] * stepSin[j];
+                modCos[j] = modCos[j] * stepCos[j] - modSin[j] * stepSin[j];
+                modSin[j] = sine;
+            }
+        }
+
+        for (size_t j = 0; j < numModulated; ++j)
+            modulatedDelays[j][static_cast<size_t> (k)] = lengths[2 * j] + modSin[j] * modDepth;
+    }
+}
+
+void RoomReverb::readModulated (int laneIndex, int start, int numSamples) noexcept
+{
+    const auto* delays = modulatedDelays[static_cast<size_t> (laneIndex)].data();
+    const auto* from = lane (laneIndex);
+    auto* to = byLine.data() + laneIndex * chunkSize;
+
+    auto shortest = delays[0], longest = delays[0];
+    for (int k = 1; k < numSamples; ++k)
+    {
+        shortest = delays[k] < shortest ? delays[k] : shortest;
+        longest = delays[k] > longest ? delays[k] : longest;
+    }
+
+    const auto whole = wholeDelay (shortest);
+    if (wholeDelay (longest) == whole)
+    {
+        // The common case: the delay stays between the same two samples for the whole run.
+        const auto* a = from + ((start - whole) & lineMask);
+        const auto w = static_cast<double> (whole);
+        for (int k = 0; k < numSamples; ++k)
+        {
+            const auto fraction = static_cast<float> (w - delays[k]);
+            to[k] = a[k] + fraction * (a[k + 1] - a[k]);
+        }
+        return;
+    }
+
+    for (int k = 0; k < numSamples; ++k)
+    {
+        const auto sampleWhole = wholeDelay (delays[k]);
+        const auto fraction = static_cast<float> (static_cast<double> (sampleWhole) - delays[k]);
+        const auto* a = from + ((start + k - sampleWhole) & lineMask);
+        to[k] = a[0] + fraction * (a[1] - a[0]);
+    }
+}
+
+void RoomReverb::readFixed (
+    int laneIndex, int whole, float fraction, int start, int numSamples) noexcept
+{
+    const auto* a = lane (laneIndex) + ((start - whole) & lineMask);
+    auto* to = byLine.data() + laneIndex * chunkSize;
+    for (int k = 0; k < numSamples; ++k)
+        to[k] = a[k] + fraction * (a[k + 1] - a[k]);
+}
+
+void RoomReverb::writeLines (int start, int numSamples) noexcept
+{
+    const auto lineSize = lineMask + 1;
+    const auto first = std::min (numSamples, lineSize - start);
+
+    for (int i = 0; i < numLines; ++i)
+    {
+        const auto* from = byLine.data() + i * chunkSize;
+        auto* to = lane (i);
+        std::copy (from, from + first, to + start);
+        std::copy (from + first, from + numSamples, to);
+
+        // Keep the guard after the end equal to the start.
+        if (start < guardSize)
+            std::copy (to + start, to + std::min (start + first, guardSize), to + lineSize + start);
+        if (first < numSamples)
+            std::copy (to, to + numSamples - first, to + lineSize);
+    }
 }
 
 int RoomReverb::lastLoudSample (int preStart,
@@ -342,7 +554,7 @@ int RoomReverb::lastLoudSample (int preStart,
         auto loudest = std::abs (preDelayLine[static_cast<size_t> ((preStart + k) & preMask)]);
         const auto lineIndex = (lineStart + k) & lineMask;
         for (int i = 0; i < numLines; ++i)
-            loudest = std::max (loudest, std::abs (line (i)[lineIndex]));
+            loudest = std::max (loudest, std::abs (lane (i)[lineIndex]));
         const auto allpassIndex = static_cast<size_t> ((allpassStart + k) & allpassMask);
         for (const auto& allpassLine : allpassLines)
             loudest = std::max (loudest, std::abs (allpassLine[allpassIndex]));

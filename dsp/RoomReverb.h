@@ -64,21 +64,31 @@ public:
     static constexpr int numDiffusers = 4;
 
 private:
-    // Work is done in pieces of this many samples (every buffer is longer).
+    // Work is done in chunks of this many samples (every buffer is longer).
     static constexpr int chunkSize = 256;
     static constexpr int numModulated = numLines / 2; // the even lines
+    // Each line repeats its first guardSize samples after its end, so that a run of reads
+    // passing the end stays contiguous.
+    static constexpr int guardSize = chunkSize + 4;
 
     void processChunk (const float* inLeft,
                        const float* inRight,
                        float* outLeft,
                        float* outRight,
                        int numSamples) noexcept;
-    void advanceModulation() noexcept;
+    void diffuse (const float* inLeft, const float* inRight, int numSamples) noexcept;
+    void runLines (int offset, int numSamples) noexcept;
+    void modulate (int numSamples) noexcept;
+    void readModulated (int lane, int start, int numSamples) noexcept;
+    void readFixed (int lane, int whole, float fraction, int start, int numSamples) noexcept;
+    void writeLines (int start, int numSamples) noexcept;
     void seedModulation() noexcept;
     int
     lastLoudSample (int preStart, int allpassStart, int lineStart, int numSamples) const noexcept;
-    float* line (int i) noexcept { return lineData.data() + i * lineStride; }
-    const float* line (int i) const noexcept { return lineData.data() + i * lineStride; }
+
+    // Lanes hold the even lines (0, 2, 4, 6), then the odd ones (1, 3, 5, 7).
+    float* lane (int i) noexcept { return lineData.data() + i * lineStride; }
+    const float* lane (int i) const noexcept { return lineData.data() + i * lineStride; }
 
     double sampleRate = 48000.0;
     double modPhase = 0.0;
@@ -91,10 +101,6 @@ private:
     std::array<double, numModulated> modSin {}, modCos {}, stepSin {}, stepCos {};
     int sinceSeed = seedInterval;
 
-    // Whole and fractional read offsets of the unmodulated lines.
-    std::array<int, numLines> fixedOffsets {};
-    std::array<float, numLines> fixedFractions {};
-
     std::array<double, numLines> lengths {};
     std::array<float, numLines> gains {};
     std::array<int, numDiffusers> allpassDelays {};
@@ -102,16 +108,32 @@ private:
     float outGain = 0.0f;
     int preDelay = 0;
 
-    double dampingCoefficient = 0.0;
-    std::array<double, numLines> dampingState {};
+    // Whole and fractional read offsets of the unmodulated (odd) lines.
+    std::array<int, numModulated> oddOffsets {};
+    std::array<float, numModulated> oddFractions {};
+    // No line is read closer to its write position than this, so this many samples can be
+    // read before any of them is written.
+    int readAhead = 1;
+
+    // Per line in lane order.
+    alignas (16) std::array<float, numLines> laneGains {};
+    alignas (16) std::array<float, numLines> dampingState {};
+    float dampingCoefficient = 0.0f;
     Biquad inputLowCut, inputHighCut;
 
     int lineWrite = 0;
     int allpassWrite = 0;
     int preWrite = 0;
 
+    // Scratch for one chunk: the diffused input, each modulated line's delay per sample, the
+    // lines' reads and writes by line and by sample, and the output terms, four a side per sample.
     std::array<float, chunkSize> diffused {};
-    std::vector<float> lineData; // numLines lines, lineStride apart
+    std::array<std::array<double, chunkSize>, numModulated> modulatedDelays {};
+    alignas (16) std::array<float, numLines * chunkSize> byLine {};
+    alignas (16) std::array<float, numLines * chunkSize> bySample {};
+    alignas (16) std::array<float, 4 * chunkSize> termsLeft {}, termsRight {};
+
+    std::vector<float> lineData; // numLines lanes, lineStride apart
     int lineStride = 0;
     std::array<std::vector<float>, numDiffusers> allpassLines;
     std::vector<float> preDelayLine;

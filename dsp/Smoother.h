@@ -1,8 +1,11 @@
 #pragma once
 
+#include <algorithm>
+
 namespace knock
 {
-/** Exponential parameter smoother: value moves a fixed share of the way to its target each sample. */
+/** Exponential parameter smoother: value moves a fixed share of the way to its target each sample.
+ */
 struct Smoother
 {
     float value = 0.0f;
@@ -12,6 +15,22 @@ struct Smoother
     {
         value += (target - value) * coefficient;
         return value;
+    }
+
+    /** True when every further step towards target returns the same value. */
+    bool settledAt (float target) const noexcept { return value == target; }
+
+    /** numSamples steps towards target, their values into out. */
+    void run (float target, float* out, int numSamples) noexcept
+    {
+        if (settledAt (target))
+        {
+            std::fill (out, out + numSamples, step (target));
+            return;
+        }
+
+        for (int k = 0; k < numSamples; ++k)
+            out[k] = step (target);
     }
 };
 } // namespace knock

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -473,5 +475,55 @@ TEST (BoomVoice, ExtremeSettingsStayFinite)
                             EXPECT_LE (knock::test::peak (r.out), 1.0f);
                         }
                     }
+    }
+}
+
+// The engine runs the voice a block at a time, the sine of a sounding note over the whole block:
+// the same notes as sample by sample, the resonator to the bit, the sine within float precision
+// of the angle (1.2e-7) plus the vector sine's 1e-6.
+TEST (BoomVoice, BlocksMatchSingleSamples)
+{
+    struct Case
+    {
+        int mode;
+        float frequency, decay;
+        int source;
+        float tolerance;
+    };
+    const Case cases[] = {
+        {resonate, 55.0f, 40.0f, kit, 0.0f},
+        {sub, 55.0f, 40.0f, kick, 2.0e-6f},
+        {sub, 31.0f, 100.0f, kit, 2.0e-6f},
+        {sub, 180.0f, 0.0f, toms, 2.0e-6f},
+    };
+    const int blocks[] = {1, 63, 64, 65, 300, 7, 512, 129};
+    constexpr double rate = 48000.0;
+    const auto in = kicks (rate, 3.0, 370.0);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.frequency);
+        auto single = preparedVoice (rate, c.mode, c.frequency, c.decay, c.source);
+        auto blockwise = preparedVoice (rate, c.mode, c.frequency, c.decay, c.source);
+        const auto expected = run (single, in);
+
+        std::vector<float> out (in.size());
+        const auto length = static_cast<int> (in.size());
+        for (int start = 0, b = 0; start < length; ++b)
+        {
+            const auto n = std::min (blocks[b % std::size (blocks)], length - start);
+            blockwise.process (in.data() + start, out.data() + start, n);
+            start += n;
+        }
+
+        auto loudest = 0.0f;
+        for (size_t i = 0; i < in.size(); ++i)
+        {
+            ASSERT_NEAR (out[i], expected.out[i], c.tolerance) << "sample " << i;
+            loudest = std::max (loudest, std::abs (out[i]));
+        }
+        EXPECT_GT (loudest, 0.1f);
+        EXPECT_EQ (blockwise.phase, single.phase);
+        EXPECT_EQ (blockwise.sinceTrigger, single.sinceTrigger);
     }
 }

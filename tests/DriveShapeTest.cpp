@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -147,4 +149,92 @@ TEST (DriveShape, PreGainLookupLimitsTheMode)
     EXPECT_FLOAT_EQ (knock::drivePreGainAt (-1), 1.4f);
     EXPECT_FLOAT_EQ (knock::drivePreGainAt (fuzz), 1.0f);
     EXPECT_FLOAT_EQ (knock::drivePreGainAt (9), 1.2f);
+}
+
+namespace
+{
+// The curves in double from the same float input; the argument of FOLD's sine is the curve's own
+// float product, so that only the sine itself is measured.
+double tapeInDouble (double x)
+{
+    const auto u = x / std::pow (std::pow (std::abs (x), 2.5) + 1.0, 0.4);
+    return u + 0.04 * u * u;
+}
+
+double tubeInDouble (double x)
+{
+    const auto bias = std::tanh (0.35);
+    return (std::tanh (x + 0.35) - bias) / (1.0 - bias * bias) * 0.78;
+}
+
+double crunchInDouble (double x)
+{
+    const auto magnitude = std::abs (x);
+    const auto sign = x < 0.0 ? -1.0 : 1.0;
+    const auto a = magnitude - 0.8;
+    return magnitude < 0.8 ? x : magnitude > 1.2 ? sign : sign * (a + 0.8 - 1.25 * a * a);
+}
+
+double fuzzInDouble (double x)
+{
+    const auto u = 2.5 * x;
+    return u >= 0.0 ? 1.0 - std::exp (-u) : -0.72 * (1.0 - std::exp (0.6 * u));
+}
+
+double foldInDouble (double x)
+{
+    return 0.9 * std::sin (static_cast<double> (1.35f * static_cast<float> (x)));
+}
+} // namespace
+
+TEST (DriveShape, BlockCurvesAgreeWithTheCurvesInDouble)
+{
+    // Inputs far past anything 48 dB of drive makes of a hot bus, and densely near the bends.
+    struct Case
+    {
+        const char* name;
+        int mode;
+        double (*reference) (double);
+        double lo, hi;
+        // Error relative to max (|reference|, floor): floor 1 measures against full scale where a
+        // curve cancels to near zero (a tanh or exp taken from a constant, a sine's zeros).
+        double floor;
+    };
+    const Case cases[] = {
+        {"tape", tape, tapeInDouble, -1000.0, 1000.0, 1.0e-30},
+        {"tape near 0", tape, tapeInDouble, -4.0, 4.0, 1.0e-30},
+        {"tube", tube, tubeInDouble, -1000.0, 1000.0, 1.0},
+        {"tube near 0", tube, tubeInDouble, -4.0, 4.0, 1.0},
+        {"crunch", crunch, crunchInDouble, -4.0, 4.0, 1.0e-30},
+        {"fuzz", fuzz, fuzzInDouble, -1000.0, 1000.0, 1.0},
+        {"fuzz near 0", fuzz, fuzzInDouble, -4.0, 4.0, 1.0},
+        {"fold", fold, foldInDouble, -1000.0, 1000.0, 1.0},
+        {"fold near 0", fold, foldInDouble, -4.0, 4.0, 1.0},
+    };
+
+    for (const auto& c : cases)
+    {
+        // A length that leaves a ragged tail after the whole vectors.
+        constexpr int count = 1'000'003;
+        std::vector<float> x (count);
+        for (int i = 0; i < count; ++i)
+            x[static_cast<size_t> (i)] =
+                static_cast<float> (c.lo + (c.hi - c.lo) * i / static_cast<double> (count - 1));
+        auto y = x;
+        knock::driveShapeBlock (c.mode, y.data(), count);
+
+        double worst = 0.0, worstOfCurve = 0.0;
+        for (size_t i = 0; i < x.size(); ++i)
+        {
+            const auto r = c.reference (static_cast<double> (x[i]));
+            const auto scale = std::max (std::abs (r), c.floor);
+            worst = std::max (worst, std::abs (y[i] - r) / scale);
+            worstOfCurve =
+                std::max (worstOfCurve, std::abs (knock::driveShape (c.mode, x[i]) - r) / scale);
+        }
+
+        std::printf ("%-12s worst error %.3g (driveShape %.3g)\n", c.name, worst, worstOfCurve);
+        EXPECT_LE (worst, 1.0e-6) << c.name;
+        EXPECT_LE (worstOfCurve, 1.0e-6) << c.name;
+    }
 }

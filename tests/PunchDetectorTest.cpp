@@ -1,9 +1,12 @@
 #include "dsp/PunchDetector.h"
 
+#include "tests/DrumSignal.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 using knock::PunchDetector;
@@ -255,4 +258,68 @@ TEST (PunchDetector, ResetLetsTheNextHitTriggerAtOnce)
     detector.reset();
     EXPECT_TRUE (
         triggersAtOnset (runDetector (signal, 0, 0.0f, 0.0f, 50.0f, &detector).triggers, 0));
+}
+
+// The engine runs the detector a block at a time and the editor's hit picture one sample at a
+// time: both must give the very same gains and hits, across chunk edges and changing amounts.
+TEST (PunchDetector, BlocksGiveTheSameGainsAndTriggersAsSingleSamples)
+{
+    struct Case
+    {
+        int source;
+        float punch, sustain; // at the end of a ramp from 0
+    };
+    const Case cases[] = {{0, 0.0f, 0.0f}, {1, 0.8f, -0.4f}, {2, -0.5f, 0.7f}, {3, 1.0f, 1.0f}};
+    const int blocks[] = {1, 63, 64, 65, 300, 7, 512, 129};
+
+    knock::test::DrumSignal drums (11, rate);
+    std::vector<float> signal (4 * static_cast<size_t> (rate));
+    drums.fill (signal.data(), static_cast<int> (signal.size()));
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.source);
+        PunchDetector single, blockwise;
+        for (auto* d : {&single, &blockwise})
+        {
+            d->prepare (rate);
+            d->setSource (c.source, 40.0f);
+        }
+
+        const auto length = static_cast<int> (signal.size());
+        std::vector<float> punch (signal.size()), sustain (signal.size());
+        for (int i = 0; i < length; ++i)
+        {
+            // Zero for the first second, then a ramp to the amounts.
+            const auto share = std::clamp ((i / rate - 1.0) / 2.0, 0.0, 1.0);
+            punch[static_cast<size_t> (i)] = static_cast<float> (c.punch * share);
+            sustain[static_cast<size_t> (i)] = static_cast<float> (c.sustain * share);
+        }
+
+        std::vector<float> gains (signal.size()), triggers (signal.size());
+        int hits = 0;
+        for (int start = 0, b = 0; start < length; ++b)
+        {
+            const auto n = std::min (blocks[b % std::size (blocks)], length - start);
+            const auto at = static_cast<size_t> (start);
+            blockwise.process (signal.data() + at,
+                               punch.data() + at,
+                               sustain.data() + at,
+                               gains.data() + at,
+                               triggers.data() + at,
+                               n);
+            start += n;
+        }
+
+        for (size_t i = 0; i < signal.size(); ++i)
+        {
+            float trigger = 0.0f;
+            const auto gain = single.process (signal[i], signal[i], punch[i], sustain[i], trigger);
+            ASSERT_EQ (gain, gains[i]) << "sample " << i;
+            ASSERT_EQ (trigger, triggers[i]) << "sample " << i;
+            hits += trigger > 0.0f ? 1 : 0;
+        }
+
+        EXPECT_GT (hits, 5);
+    }
 }
