@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace knock
 {
@@ -44,9 +45,24 @@ Batch tape (Batch x) noexcept
 {
     // |x|^2.5 as x^2 sqrt |x|: three roundings instead of a logarithm and a power.
     const auto magnitude = xsimd::abs (x);
-    const auto raised = x * x * xsimd::sqrt (magnitude);
-    const auto a = xsimd::exp2 (Batch (0.4f) * xsimd::log2 (raised + Batch (1.0f)));
-    const auto u = x / a;
+    // Held below 1e36 so that no input, however absurd, makes the steps below overflow.
+    const auto c = xsimd::min (x * x * xsimd::sqrt (magnitude) + Batch (1.0f), Batch (1.0e36f));
+
+    // 1 / a = c^-0.4 = w^2 with w = c^-0.2: a first guess from c's exponent bits, then four
+    // Newton steps w (6 - c w^5) / 5, each squaring the error (7 % -> 2e-2, 7e-4, 1e-6, then
+    // float rounding).
+    using Ints = xsimd::batch<int32_t>;
+    const auto bits = xsimd::to_float (xsimd::bitwise_cast<Ints> (c));
+    auto w =
+        xsimd::bitwise_cast<Batch> (xsimd::to_int (Batch (1277970405.0f) - Batch (0.2f) * bits));
+
+    for (int step = 0; step < 4; ++step)
+    {
+        const auto w2 = w * w;
+        w = w * (Batch (6.0f) - c * (w2 * w2 * w)) * Batch (0.2f);
+    }
+
+    const auto u = x * (w * w);
     return u + Batch (0.04f) * u * u;
 }
 
