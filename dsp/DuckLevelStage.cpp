@@ -2,6 +2,10 @@
 
 #include "dsp/Coefficient.h"
 #include "dsp/Decibels.h"
+#include "dsp/SmootherRamp.h"
+#include "dsp/VectorMath.h"
+
+#include <xsimd/xsimd.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +21,12 @@ constexpr double powerSeconds = 1.5;
 constexpr double fastPowerSeconds = 0.05;
 constexpr double levelFilterHz = 90.0;
 constexpr double keyFilterQ = 0.707;
+
+// The auto level measures only above this power and keeps its gain within these limits.
+constexpr float powerFloor = 1.0e-10f;
+constexpr float minLevel = 0.063f;
+constexpr float maxLevel = 15.85f;
+
 } // namespace
 
 void DuckLevelStage::prepare (double newSampleRate)
@@ -57,30 +67,69 @@ float DuckLevelStage::duck (const float* key, float duckDb, float* gains, int nu
 {
     float maxDepth = 0.0f;
 
-    for (int k = 0; k < numSamples; ++k)
+    for (int offset = 0; offset < numSamples; offset += piece)
+        maxDepth = std::max (
+            maxDepth,
+            duckPiece (
+                key + offset, duckDb, gains + offset, std::min (piece, numSamples - offset)));
+
+    return maxDepth;
+}
+
+float DuckLevelStage::duckPiece (const float* key,
+                                 float duckDb,
+                                 float* gains,
+                                 int numSamples) noexcept
+{
+    const auto n = static_cast<size_t> (numSamples);
+
+    // The duck listens to the sidechain only; without one its key is silence.
+    if (!(duckDb > 0.01f))
     {
-        // The duck listens to the sidechain only; without one its key is silence.
-        float depth = 0.0f;
+        // Off, the envelope only falls; once a step leaves it where it is, it stays there.
+        if (envelope - envelope * release != envelope)
+            for (size_t i = 0; i < n; ++i)
+                envelope -= envelope * release;
 
-        if (duckDb > 0.01f)
-        {
-            auto duckKey = key[k];
-            if (keyFilterActive)
-                duckKey = static_cast<float> (keyFilter.process (duckKey));
-
-            const auto magnitude = std::abs (duckKey);
-            envelope += (magnitude - envelope) * (envelope < magnitude ? attack : release);
-            // Starts at -30 dBFS on the key, full from -10 dBFS.
-            depth = std::clamp ((gainToDb (envelope) + 30.0f) / 20.0f, 0.0f, 1.0f) * duckDb;
-        }
-        else
-        {
-            envelope -= envelope * release;
-        }
-
-        gains[k] = duckGain.step (depth > 0.0f ? dbToGain (-depth) : 1.0f);
-        maxDepth = std::max (maxDepth, depth);
+        smootherRamp (duckGain, 1.0f, gains, numSamples);
+        return 0.0f;
     }
+
+    // A switched-off key filter is left as it is; a pass-through stands in for it.
+    auto filter = keyFilterActive ? keyFilter : Biquad {};
+    // Locals, as the stores below could alias members.
+    auto level = envelope;
+    const auto up = attack, down = release;
+
+    for (size_t i = 0; i < n; ++i)
+    {
+        const auto magnitude = std::abs (static_cast<float> (filter.process (key[i])));
+        level += (magnitude - level) * (level < magnitude ? up : down);
+        levels[i] = level;
+    }
+
+    envelope = level;
+    if (keyFilterActive)
+        keyFilter = filter;
+
+    // Starts at -30 dBFS on the key, full from -10 dBFS.
+    VectorMath::gainToDb (levels.data(), depths.data(), numSamples);
+    float maxDepth = 0.0f;
+
+    for (size_t i = 0; i < n; ++i)
+    {
+        const auto depth = std::clamp ((depths[i] + 30.0f) / 20.0f, 0.0f, 1.0f) * duckDb;
+        maxDepth = std::max (maxDepth, depth);
+        depths[i] = depth > 0.0f ? -depth : 0.0f;
+    }
+
+    // 0 dB gives exactly 1, as with no depth at all.
+    VectorMath::dbToGain (depths.data(), depths.data(), numSamples);
+
+    auto smoother = duckGain;
+    for (size_t i = 0; i < n; ++i)
+        gains[i] = smoother.step (depths[i]);
+    duckGain = smoother;
 
     return maxDepth;
 }
@@ -93,22 +142,97 @@ void DuckLevelStage::level (const float* dryLeft,
                             float* gains,
                             int numSamples) noexcept
 {
-    for (int k = 0; k < numSamples; ++k)
+    for (int offset = 0; offset < numSamples; offset += piece)
     {
-        const auto fd = static_cast<float> (dryFilter.process ((dryLeft[k] + dryRight[k]) * 0.5f));
-        const auto fw = static_cast<float> (wetFilter.process ((wetLeft[k] + wetRight[k]) * 0.5f));
-        dryPowerFast += (fd * fd - dryPowerFast) * fastPowerCoeff;
-
-        if (dryPowerFast > 1.0e-6f)
-        {
-            dryPower += (fd * fd - dryPower) * powerCoeff;
-            wetPower += (fw * fw - wetPower) * powerCoeff;
-        }
-
-        const auto target = autoLevel && dryPower > 1.0e-10f && wetPower > 1.0e-10f
-                                ? std::clamp (std::sqrt (dryPower / wetPower), 0.063f, 15.85f)
-                                : 1.0f;
-        gains[k] = levelGain.step (target);
+        const auto n = std::min (piece, numSamples - offset);
+        measure (dryLeft + offset, dryRight + offset, wetLeft + offset, wetRight + offset, n);
+        followLevel (autoLevel, gains + offset, n);
     }
+}
+
+void DuckLevelStage::measure (const float* dryLeft,
+                              const float* dryRight,
+                              const float* wetLeft,
+                              const float* wetRight,
+                              int numSamples) noexcept
+{
+    const auto n = static_cast<size_t> (numSamples);
+
+    // The two filters share their design, so they run as one pair.
+    using Pair = xsimd::make_sized_batch_t<double, 2>;
+    const Pair b0 ({dryFilter.b0, wetFilter.b0}), b1 ({dryFilter.b1, wetFilter.b1}),
+        b2 ({dryFilter.b2, wetFilter.b2}), a1 ({dryFilter.a1, wetFilter.a1}),
+        a2 ({dryFilter.a2, wetFilter.a2});
+    Pair z1 ({dryFilter.z1, wetFilter.z1}), z2 ({dryFilter.z2, wetFilter.z2});
+    // Locals, as the stores below could alias members.
+    auto fast = dryPowerFast, dry = dryPower, wet = wetPower;
+    const auto fastCoeff = fastPowerCoeff, slowCoeff = powerCoeff;
+
+    for (size_t i = 0; i < n; ++i)
+    {
+        const Pair x ({static_cast<double> ((dryLeft[i] + dryRight[i]) * 0.5f),
+                       static_cast<double> ((wetLeft[i] + wetRight[i]) * 0.5f)});
+        const auto y = b0 * x + z1;
+        z1 = b1 * x - a1 * y + z2;
+        z2 = b2 * x - a2 * y;
+
+        const auto fd = static_cast<float> (y.get (0));
+        const auto fw = static_cast<float> (y.get (1));
+        fast += (fd * fd - fast) * fastCoeff;
+
+        // The long averages hold while the dry signal is silent.
+        const auto sounding = fast > 1.0e-6f;
+        const auto nextDry = dry + (fd * fd - dry) * slowCoeff;
+        const auto nextWet = wet + (fw * fw - wet) * slowCoeff;
+        dry = sounding ? nextDry : dry;
+        wet = sounding ? nextWet : wet;
+        dryPowers[i] = dry;
+        wetPowers[i] = wet;
+    }
+
+    dryFilter.z1 = z1.get (0);
+    wetFilter.z1 = z1.get (1);
+    dryFilter.z2 = z2.get (0);
+    wetFilter.z2 = z2.get (1);
+    dryPowerFast = fast;
+    dryPower = dry;
+    wetPower = wet;
+}
+
+void DuckLevelStage::followLevel (bool autoLevel, float* gains, int numSamples) noexcept
+{
+    const auto n = static_cast<size_t> (numSamples);
+
+    if (!autoLevel)
+    {
+        smootherRamp (levelGain, 1.0f, gains, numSamples);
+        return;
+    }
+
+    // The targets over the whole piece at once: the divisions and roots are the slow part.
+    using Batch = xsimd::batch<float>;
+    size_t i = 0;
+
+    for (; i + Batch::size <= n; i += Batch::size)
+    {
+        const auto d = Batch::load_unaligned (&dryPowers[i]);
+        const auto w = Batch::load_unaligned (&wetPowers[i]);
+        auto ratio = xsimd::sqrt (d / w);
+        // As std::clamp, lane by lane.
+        ratio = xsimd::select (ratio < Batch (minLevel), Batch (minLevel), ratio);
+        ratio = xsimd::select (Batch (maxLevel) < ratio, Batch (maxLevel), ratio);
+        const auto measured = d > Batch (powerFloor) && w > Batch (powerFloor);
+        xsimd::select (measured, ratio, Batch (1.0f)).store_unaligned (&gains[i]);
+    }
+
+    for (; i < n; ++i)
+        gains[i] = dryPowers[i] > powerFloor && wetPowers[i] > powerFloor
+                       ? std::clamp (std::sqrt (dryPowers[i] / wetPowers[i]), minLevel, maxLevel)
+                       : 1.0f;
+
+    auto smoother = levelGain;
+    for (size_t k = 0; k < n; ++k)
+        gains[k] = smoother.step (gains[k]);
+    levelGain = smoother;
 }
 } // namespace knock

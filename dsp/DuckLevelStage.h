@@ -3,6 +3,8 @@
 #include "dsp/Biquad.h"
 #include "dsp/Smoother.h"
 
+#include <array>
+
 namespace knock
 {
 /** DUCK and AUTO LEVEL, the two gains that act on the whole processed signal: the duck follows
@@ -36,7 +38,19 @@ public:
     /** The auto-level gain after the last sample (linear). */
     float levelGainNow() const noexcept { return levelGain.value; }
 
+    // Blocks are worked through in pieces of this many samples, in passes over each piece.
+    static constexpr int piece = 256;
+
 private:
+    float duckPiece (const float* key, float duckDb, float* gains, int numSamples) noexcept;
+    /** The filtered powers of a piece into dryPowers and wetPowers. */
+    void measure (const float* dryLeft,
+                  const float* dryRight,
+                  const float* wetLeft,
+                  const float* wetRight,
+                  int numSamples) noexcept;
+    void followLevel (bool autoLevel, float* gains, int numSamples) noexcept;
+
     double sampleRate = 48000.0;
 
     Biquad keyFilter;
@@ -48,5 +62,8 @@ private:
     float dryPower = 0.0f, wetPower = 0.0f, dryPowerFast = 0.0f;
     float powerCoeff = 0.01f, fastPowerCoeff = 0.01f;
     Smoother levelGain;
+
+    // Scratch for the passes over a piece, one value per sample.
+    std::array<float, piece> levels {}, depths {}, dryPowers {}, wetPowers {};
 };
 } // namespace knock

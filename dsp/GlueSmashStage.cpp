@@ -3,6 +3,7 @@
 #include "dsp/Coefficient.h"
 #include "dsp/Decibels.h"
 #include "dsp/GlueTables.h"
+#include "dsp/SmootherRamp.h"
 #include "dsp/SourceTable.h"
 #include "dsp/VectorMath.h"
 
@@ -21,24 +22,55 @@ constexpr double matchGainSeconds = 0.25;
 constexpr double matchPowerSeconds = 1.5;
 constexpr double keyFilterQ = 0.707;
 
-/** Steps a smoother through a piece into out. When a step leaves its value as it is (at the
-    target, or so close that the step rounds to nothing) every later step does the same, so the
-    piece is simply filled with it; returns whether that was so. */
+/** Steps a smoother through a piece into out; returns whether it had settled, every step giving
+    the same value. */
 bool ramp (Smoother& smoother, float target, float* out, int numSamples) noexcept
 {
-    auto s = smoother;
+    const auto settled = Smoother (smoother).step (target) == smoother.value;
+    smootherRamp (smoother, target, out, numSamples);
+    return settled;
+}
 
-    if (s.step (target) == smoother.value)
-    {
-        std::fill (out, out + numSamples, s.value);
+/** A compressor's targets into out, 0 throughout while below the knee; returns whether smoothing
+    them would move anything: false once the reduction has settled at 0 as well. */
+bool targetsInto (const Compressor& comp,
+                  const float* levels,
+                  float* levelDb,
+                  float* out,
+                  int numSamples) noexcept
+{
+    if (comp.targetsFor (levels, levelDb, out, numSamples))
         return true;
-    }
 
-    s = smoother;
-    for (int k = 0; k < numSamples; ++k)
-        out[k] = s.step (target);
-    smoother = s;
-    return false;
+    std::fill (out, out + numSamples, 0.0f);
+    return !comp.settled();
+}
+
+using Batch = xsimd::batch<float>;
+
+/** Runs vector (i) over whole batches from 0, then scalar (i) over the rest. */
+template <typename Vector, typename Scalar>
+void forEachBatch (int numSamples, Vector&& vector, Scalar&& scalar) noexcept
+{
+    const auto n = static_cast<size_t> (numSamples);
+    size_t i = 0;
+
+    for (; i + Batch::size <= n; i += Batch::size)
+        vector (i);
+    for (; i < n; ++i)
+        scalar (i);
+}
+
+// The level match's ratio: its floor on the output power and its limits.
+constexpr float matchFloor = 1.0e-12f;
+constexpr float minMatch = 0.0158f;
+constexpr float maxMatch = 4.0f;
+
+/** As std::min (std::max (ratio, minMatch), maxMatch), lane by lane. */
+Batch clampRatio (Batch ratio) noexcept
+{
+    ratio = xsimd::select (ratio < Batch (minMatch), Batch (minMatch), ratio);
+    return xsimd::select (Batch (maxMatch) < ratio, Batch (maxMatch), ratio);
 }
 
 // Below these a steady glue blend or smash amount changes no output sample: the glue's part is
@@ -190,30 +222,21 @@ void GlueSmashStage::process (const EngineParams& params,
     t.glueFromSidechain = params.glueKey == 1;
     t.smashFromSidechain = params.smashKey == 1;
 
-    maxGlue = 0.0f;
-    maxSmash = 0.0f;
+    glueMax = 0.0f;
+    smashMax = 0.0f;
 
     for (int offset = 0; offset < numSamples; offset += piece)
-        processPiece (t,
-                      left + offset,
-                      right + offset,
-                      key + offset,
-                      glueTrace + offset,
-                      smashTrace + offset,
-                      std::min (piece, numSamples - offset),
-                      maxGlue,
-                      maxSmash);
+    {
+        const Io io {
+            left + offset, right + offset, key + offset, glueTrace + offset, smashTrace + offset};
+        processPiece (t, io, std::min (piece, numSamples - offset));
+    }
+
+    maxGlue = glueMax;
+    maxSmash = smashMax;
 }
 
-void GlueSmashStage::processPiece (const Targets& t,
-                                   float* left,
-                                   float* right,
-                                   const float* key,
-                                   float* glueTrace,
-                                   float* smashTrace,
-                                   int numSamples,
-                                   float& maxGlue,
-                                   float& maxSmash) noexcept
+void GlueSmashStage::processPiece (const Targets& t, const Io& io, int numSamples) noexcept
 {
     const auto n = numSamples;
     ramp (crushGain, t.crush, crush.data(), n);
@@ -223,10 +246,14 @@ void GlueSmashStage::processPiece (const Targets& t,
     smashSilent = ramp (smashAmount, t.smash, smash.data(), n) &&
                   std::abs (smashAmount.value) <= silentAmount;
 
-    detect (t, left, right, key, n);
-    reduce (n);
-    shape (left, right, n);
+    detect (t, io, n);
+    glueMoving = targetsInto (glueComp, glueLevel.data(), levelDb.data(), glueReduction.data(), n);
+    smashMoving =
+        targetsInto (smashComp, smashLevel.data(), levelDb.data(), smashReduction.data(), n);
+    reduceSmash (n);
+    shape (io, n);
     match (n);
+    applyGlue (n);
 
     // With the amount at zero the copy adds nothing, so the limiter is skipped; the match above
     // keeps tracking regardless, so that turning smash up starts from a matched level.
@@ -240,36 +267,10 @@ void GlueSmashStage::processPiece (const Targets& t,
         limit (n);
     }
 
-    auto glueMax = maxGlue;
-    auto smashMax = maxSmash;
-
-    for (int k = 0; k < n; ++k)
-    {
-        const auto i = static_cast<size_t> (k);
-        const auto l = left[k];
-        const auto r = right[k];
-        const auto b = blend[i];
-        const auto g = glueGain[i];
-        left[k] = l + (g * l - l) * b + addedLeft[i];
-        right[k] = r + (g * r - r) * b + addedRight[i];
-
-        const auto glueNow = b > 0.001f ? glueReduction[i] : 0.0f;
-        const auto smashNow = smash[i] > 0.001f ? smashReduction[i] : 0.0f;
-        glueTrace[k] = glueNow;
-        smashTrace[k] = smashNow;
-        glueMax = std::max (glueMax, glueNow);
-        smashMax = std::max (smashMax, smashNow);
-    }
-
-    maxGlue = glueMax;
-    maxSmash = smashMax;
+    write (io, n);
 }
 
-void GlueSmashStage::detect (const Targets& t,
-                             const float* left,
-                             const float* right,
-                             const float* key,
-                             int numSamples) noexcept
+void GlueSmashStage::detect (const Targets& t, const Io& io, int numSamples) noexcept
 {
     const auto n = static_cast<size_t> (numSamples);
 
@@ -277,13 +278,13 @@ void GlueSmashStage::detect (const Targets& t,
     // is crushed before its filter, or after it on the sidechain.
     for (size_t i = 0; i < n; ++i)
     {
-        const auto l = left[i];
-        const auto r = right[i];
+        const auto l = io.left[i];
+        const auto r = io.right[i];
         const auto m = (l + r) * 0.5f;
         const auto c = crush[i];
         mono[i] = m;
-        glueKeys[i] = t.glueFromSidechain ? key[i] : m;
-        smashKeys[i] = t.smashFromSidechain ? key[i] : (c * l + c * r) * 0.5f;
+        glueKeys[i] = t.glueFromSidechain ? io.key[i] : m;
+        smashKeys[i] = t.smashFromSidechain ? io.key[i] : (c * l + c * r) * 0.5f;
     }
 
     const auto* smashScale = t.smashFromSidechain ? crush.data() : ones.data();
@@ -313,84 +314,35 @@ void GlueSmashStage::detect (const Targets& t,
         smashFilterInUse = smashFilter;
 }
 
-void GlueSmashStage::reduce (int numSamples) noexcept
+void GlueSmashStage::reduceSmash (int numSamples) noexcept
 {
-    const auto n = numSamples;
-    auto* glueOut = glueReduction.data();
-    auto* smashOut = smashReduction.data();
+    if (!smashMoving)
+        return;
 
-    // The targets first, into the reduction buffers; 0 throughout while below the knees.
-    if (!glueComp.targetsFor (glueLevel.data(), levelDb.data(), glueOut, n))
-    {
-        std::fill (glueOut, glueOut + n, 0.0f);
-        if (glueComp.settled())
-            glueOut = nullptr;
-    }
-
-    if (!smashComp.targetsFor (smashLevel.data(), levelDb.data(), smashOut, n))
-    {
-        std::fill (smashOut, smashOut + n, 0.0f);
-        if (smashComp.settled())
-            smashOut = nullptr;
-    }
-
-    // Settled at a target of 0 the reductions stay exactly 0; the rest run side by side.
-    auto glue = glueComp;
     auto smasher = smashComp;
-
-    if (glueOut != nullptr && smashOut != nullptr)
-    {
-        for (int k = 0; k < n; ++k)
-        {
-            glueOut[k] = glue.smooth (glueOut[k]);
-            smashOut[k] = smasher.smooth (smashOut[k]);
-        }
-    }
-    else if (glueOut != nullptr)
-    {
-        for (int k = 0; k < n; ++k)
-            glueOut[k] = glue.smooth (glueOut[k]);
-    }
-    else if (smashOut != nullptr)
-    {
-        for (int k = 0; k < n; ++k)
-            smashOut[k] = smasher.smooth (smashOut[k]);
-    }
-
-    glueComp = glue;
+    for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
+        smashReduction[i] = smasher.smooth (smashReduction[i]);
     smashComp = smasher;
 }
 
-void GlueSmashStage::shape (const float* left, const float* right, int numSamples) noexcept
+void GlueSmashStage::shape (const Io& io, int numSamples) noexcept
 {
-    const auto n = numSamples;
+    const auto n = static_cast<size_t> (numSamples);
 
-    if (glueSilent)
-    {
-        // Blended out: the gain changes no sample, and 1 costs nothing.
-        std::fill (glueGain.begin(), glueGain.begin() + n, 1.0f);
-    }
-    else
-    {
-        for (size_t i = 0; i < static_cast<size_t> (n); ++i)
-            glueGain[i] = makeup[i] - (blend[i] > 0.0f ? glueReduction[i] : 0.0f);
-        VectorMath::dbToGain (glueGain.data(), glueGain.data(), n);
-    }
-
-    for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+    for (size_t i = 0; i < n; ++i)
         smashGain[i] = -smashReduction[i];
-    VectorMath::dbToGain (smashGain.data(), smashGain.data(), n);
+    VectorMath::dbToGain (smashGain.data(), smashGain.data(), numSamples);
 
-    for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+    for (size_t i = 0; i < n; ++i)
     {
-        shapedLeft[i] = smashGain[i] * (crush[i] * left[i]) * 0.9f;
-        shapedRight[i] = smashGain[i] * (crush[i] * right[i]) * 0.9f;
+        shapedLeft[i] = smashGain[i] * (crush[i] * io.left[i]) * 0.9f;
+        shapedRight[i] = smashGain[i] * (crush[i] * io.right[i]) * 0.9f;
     }
 
-    VectorMath::tanh (shapedLeft.data(), shapedLeft.data(), n);
-    VectorMath::tanh (shapedRight.data(), shapedRight.data(), n);
+    VectorMath::tanh (shapedLeft.data(), shapedLeft.data(), numSamples);
+    VectorMath::tanh (shapedRight.data(), shapedRight.data(), numSamples);
 
-    for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+    for (size_t i = 0; i < n; ++i)
     {
         shapedLeft[i] /= 0.9f;
         shapedRight[i] /= 0.9f;
@@ -405,21 +357,59 @@ void GlueSmashStage::match (int numSamples) noexcept
         return b.b0 == 1.0 && b.b1 == 0.0 && b.b2 == 0.0 && b.a1 == 0.0 && b.a2 == 0.0 &&
                b.z1 == 0.0 && b.z2 == 0.0;
     };
-    const auto toned = !(passing (smashToneLow[0]) && passing (smashToneLow[1]) &&
-                         passing (smashToneHigh[0]) && passing (smashToneHigh[1]));
 
-    if (toned)
-        matchPiece<true> (numSamples);
+    if (passing (smashToneLow[0]) && passing (smashToneLow[1]) && passing (smashToneHigh[0]) &&
+        passing (smashToneHigh[1]))
+        tone<false> (numSamples);
     else
-        matchPiece<false> (numSamples);
+        tone<true> (numSamples);
+
+    // The ratio over the whole piece at once: the divisions and roots are the slow part.
+    forEachBatch (
+        numSamples,
+        [this] (size_t i)
+        {
+            const auto in = Batch::load_unaligned (&powerIn[i]);
+            const auto out = Batch::load_unaligned (&powerOut[i]);
+            const auto ratio =
+                xsimd::select (out > Batch (matchFloor), xsimd::sqrt (in / out), Batch (1.0f));
+            clampRatio (ratio).store_unaligned (&matched[i]);
+        },
+        [this] (size_t i)
+        {
+            const auto ratio =
+                powerOut[i] > matchFloor ? std::sqrt (powerIn[i] / powerOut[i]) : 1.0f;
+            matched[i] = std::min (std::max (ratio, minMatch), maxMatch);
+        });
+
+    // The match gain glides, and the glue's reduction, needed only at the end, moves alongside.
+    auto gain = matchGain;
+    const auto n = static_cast<size_t> (numSamples);
+
+    if (glueMoving)
+    {
+        auto glue = glueComp;
+        for (size_t i = 0; i < n; ++i)
+        {
+            matched[i] = gain.step (matched[i]);
+            glueReduction[i] = glue.smooth (glueReduction[i]);
+        }
+        glueComp = glue;
+    }
+    else
+    {
+        for (size_t i = 0; i < n; ++i)
+            matched[i] = gain.step (matched[i]);
+    }
+
+    matchGain = gain;
 }
 
-template <bool toned> void GlueSmashStage::matchPiece (int numSamples) noexcept
+template <bool toned> void GlueSmashStage::tone (int numSamples) noexcept
 {
     SectionPair low (smashToneLow), high (smashToneHigh);
     auto powerInNow = matchPowerIn;
     auto powerOutNow = matchPowerOut;
-    auto gain = matchGain;
     const auto c = matchCoeff;
 
     for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
@@ -443,10 +433,8 @@ template <bool toned> void GlueSmashStage::matchPiece (int numSamples) noexcept
         const auto sounding = monoPower > 1.0e-8f;
         powerInNow = sounding ? nextIn : powerInNow;
         powerOutNow = sounding ? nextOut : powerOutNow;
-
         powerIn[i] = powerInNow;
-        const auto ratio = powerOutNow > 1.0e-12f ? std::sqrt (powerInNow / powerOutNow) : 1.0f;
-        matched[i] = gain.step (std::min (std::max (ratio, 0.0158f), 4.0f));
+        powerOut[i] = powerOutNow;
     }
 
     if constexpr (toned)
@@ -457,7 +445,20 @@ template <bool toned> void GlueSmashStage::matchPiece (int numSamples) noexcept
 
     matchPowerIn = powerInNow;
     matchPowerOut = powerOutNow;
-    matchGain = gain;
+}
+
+void GlueSmashStage::applyGlue (int numSamples) noexcept
+{
+    if (glueSilent)
+    {
+        // Blended out: the gain changes no sample, and 1 costs nothing.
+        std::fill (glueGain.begin(), glueGain.begin() + numSamples, 1.0f);
+        return;
+    }
+
+    for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
+        glueGain[i] = makeup[i] - (blend[i] > 0.0f ? glueReduction[i] : 0.0f);
+    VectorMath::dbToGain (glueGain.data(), glueGain.data(), numSamples);
 }
 
 void GlueSmashStage::limit (int numSamples) noexcept
@@ -465,12 +466,24 @@ void GlueSmashStage::limit (int numSamples) noexcept
     const auto n = static_cast<size_t> (numSamples);
 
     // Soft limit at three times the input level.
-    for (size_t i = 0; i < n; ++i)
-    {
-        limits[i] = std::max (3.0f * std::sqrt (powerIn[i]), 1.0e-4f);
-        addedLeft[i] = matched[i] * shapedLeft[i] / limits[i];
-        addedRight[i] = matched[i] * shapedRight[i] / limits[i];
-    }
+    forEachBatch (
+        numSamples,
+        [this] (size_t i)
+        {
+            // As std::max: a root that is not a number stays so.
+            const auto root = Batch (3.0f) * xsimd::sqrt (Batch::load_unaligned (&powerIn[i]));
+            const auto lim = xsimd::select (root < Batch (1.0e-4f), Batch (1.0e-4f), root);
+            const auto m = Batch::load_unaligned (&matched[i]);
+            lim.store_unaligned (&limits[i]);
+            (m * Batch::load_unaligned (&shapedLeft[i]) / lim).store_unaligned (&addedLeft[i]);
+            (m * Batch::load_unaligned (&shapedRight[i]) / lim).store_unaligned (&addedRight[i]);
+        },
+        [this] (size_t i)
+        {
+            limits[i] = std::max (3.0f * std::sqrt (powerIn[i]), 1.0e-4f);
+            addedLeft[i] = matched[i] * shapedLeft[i] / limits[i];
+            addedRight[i] = matched[i] * shapedRight[i] / limits[i];
+        });
 
     VectorMath::tanh (addedLeft.data(), addedLeft.data(), numSamples);
     VectorMath::tanh (addedRight.data(), addedRight.data(), numSamples);
@@ -479,6 +492,58 @@ void GlueSmashStage::limit (int numSamples) noexcept
     {
         addedLeft[i] = addedLeft[i] * limits[i] * smash[i];
         addedRight[i] = addedRight[i] * limits[i] * smash[i];
+    }
+}
+
+void GlueSmashStage::write (const Io& io, int numSamples) noexcept
+{
+    auto glueMaxes = Batch (glueMax);
+    auto smashMaxes = Batch (smashMax);
+    const Batch traceFloor (0.001f);
+
+    forEachBatch (
+        numSamples,
+        [&] (size_t i)
+        {
+            const auto l = Batch::load_unaligned (&io.left[i]);
+            const auto r = Batch::load_unaligned (&io.right[i]);
+            const auto b = Batch::load_unaligned (&blend[i]);
+            const auto g = Batch::load_unaligned (&glueGain[i]);
+            (l + (g * l - l) * b + Batch::load_unaligned (&addedLeft[i]))
+                .store_unaligned (&io.left[i]);
+            (r + (g * r - r) * b + Batch::load_unaligned (&addedRight[i]))
+                .store_unaligned (&io.right[i]);
+
+            const auto glueNow = xsimd::select (
+                b > traceFloor, Batch::load_unaligned (&glueReduction[i]), Batch (0.0f));
+            const auto smashNow = xsimd::select (Batch::load_unaligned (&smash[i]) > traceFloor,
+                                                 Batch::load_unaligned (&smashReduction[i]),
+                                                 Batch (0.0f));
+            glueNow.store_unaligned (&io.glueTrace[i]);
+            smashNow.store_unaligned (&io.smashTrace[i]);
+            // As std::max: a value that is not a number leaves the peak alone.
+            glueMaxes = xsimd::select (glueMaxes < glueNow, glueNow, glueMaxes);
+            smashMaxes = xsimd::select (smashMaxes < smashNow, smashNow, smashMaxes);
+        },
+        [&] (size_t i)
+        {
+            const auto l = io.left[i];
+            const auto r = io.right[i];
+            const auto b = blend[i];
+            const auto g = glueGain[i];
+            io.left[i] = l + (g * l - l) * b + addedLeft[i];
+            io.right[i] = r + (g * r - r) * b + addedRight[i];
+
+            io.glueTrace[i] = b > 0.001f ? glueReduction[i] : 0.0f;
+            io.smashTrace[i] = smash[i] > 0.001f ? smashReduction[i] : 0.0f;
+            glueMax = std::max (glueMax, io.glueTrace[i]);
+            smashMax = std::max (smashMax, io.smashTrace[i]);
+        });
+
+    for (size_t lane = 0; lane < Batch::size; ++lane)
+    {
+        glueMax = std::max (glueMax, glueMaxes.get (lane));
+        smashMax = std::max (smashMax, smashMaxes.get (lane));
     }
 }
 } // namespace knock

@@ -55,27 +55,27 @@ private:
         bool glueFromSidechain, smashFromSidechain;
     };
 
+    /** The caller's buffers from the start of a piece. */
+    struct Io
+    {
+        float* left;
+        float* right;
+        const float* key;
+        float* glueTrace;
+        float* smashTrace;
+    };
+
     using Buffer = std::array<float, piece>;
 
-    void processPiece (const Targets& t,
-                       float* left,
-                       float* right,
-                       const float* key,
-                       float* glueTrace,
-                       float* smashTrace,
-                       int numSamples,
-                       float& maxGlue,
-                       float& maxSmash) noexcept;
-    void detect (const Targets& t,
-                 const float* left,
-                 const float* right,
-                 const float* key,
-                 int numSamples) noexcept;
-    void reduce (int numSamples) noexcept;
-    void shape (const float* left, const float* right, int numSamples) noexcept;
+    void processPiece (const Targets& t, const Io& io, int numSamples) noexcept;
+    void detect (const Targets& t, const Io& io, int numSamples) noexcept;
+    void reduceSmash (int numSamples) noexcept;
+    void shape (const Io& io, int numSamples) noexcept;
     void match (int numSamples) noexcept;
-    template <bool toned> void matchPiece (int numSamples) noexcept;
+    template <bool toned> void tone (int numSamples) noexcept;
+    void applyGlue (int numSamples) noexcept;
     void limit (int numSamples) noexcept;
+    void write (const Io& io, int numSamples) noexcept;
 
     double sampleRate = 48000.0;
     Compressor glueComp, smashComp;
@@ -89,9 +89,11 @@ private:
     // Scratch for the passes over a piece, one value per sample.
     Buffer mono {}, glueKeys {}, smashKeys {}, crush {}, glueLevel {}, smashLevel {}, levelDb {},
         glueReduction {}, smashReduction {}, blend {}, makeup {}, smash {}, glueGain {},
-        smashGain {}, shapedLeft {}, shapedRight {}, powerIn {}, matched {}, addedLeft {},
-        addedRight {}, limits {};
-    // The glue blended out and the smash amount at 0 for the whole piece.
-    bool glueSilent = false, smashSilent = false;
+        smashGain {}, shapedLeft {}, shapedRight {}, powerIn {}, powerOut {}, matched {},
+        addedLeft {}, addedRight {}, limits {};
+    // The glue blended out and the smash amount at 0 for the whole piece; whether each
+    // compressor's reduction still moves.
+    bool glueSilent = false, smashSilent = false, glueMoving = false, smashMoving = false;
+    float glueMax = 0.0f, smashMax = 0.0f;
 };
 } // namespace knock

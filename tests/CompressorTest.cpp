@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -235,4 +236,54 @@ TEST (Compressor, RecoversFromANonFiniteKeyAfterReset)
     comp.reset();
     EXPECT_FLOAT_EQ (run (comp, 0.0f, 10), 0.0f);
     EXPECT_NEAR (run (comp, dbToGain (-10.0f), 48000), 7.5f, 0.01f);
+}
+
+TEST (Compressor, BlockTargetsAgreeWithTheCurveSampleBySample)
+{
+    struct Case
+    {
+        const char* name;
+        float thresholdDb, ratio, kneeDb;
+        float lowDb, highDb;
+        bool reachesTheKnee;
+    };
+    const Case cases[] = {
+        { "glue at 0, every level under the knee", 0.0f, 4.0f, 6.0f, -80.0f, -3.1f, false },
+        { "glue at 0, peaks into the knee and above", 0.0f, 4.0f, 6.0f, -80.0f, 6.0f, true },
+        { "glue at full, 10:1", -40.0f, 10.0f, 6.0f, -140.0f, 12.0f, true },
+        { "smash, up to the 48 dB cap", -22.0f, 20.0f, 4.0f, -100.0f, 40.0f, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        knock::Compressor comp;
+        comp.prepare (rate);
+        comp.setParameters (c.thresholdDb, c.ratio, c.kneeDb, 1.0f, 100.0f, false);
+
+        // A dense sweep in an odd length, plus the knee's start and its neighbours.
+        std::vector<float> levels;
+        for (int i = 0; i <= 4001; ++i)
+            levels.push_back (dbToGain (c.lowDb + (c.highDb - c.lowDb) * static_cast<float> (i) / 4001.0f));
+        if (c.reachesTheKnee)
+            for (const auto level : { comp.quietBelow, std::nextafter (comp.quietBelow, 0.0f),
+                                      std::nextafter (comp.quietBelow, 1.0f) })
+                levels.push_back (level);
+
+        const auto n = static_cast<int> (levels.size());
+        std::vector<float> scratch (levels.size()), targets (levels.size(), -1.0f);
+        ASSERT_EQ (comp.targetsFor (levels.data(), scratch.data(), targets.data(), n),
+                   c.reachesTheKnee);
+
+        if (!c.reachesTheKnee)
+            continue;
+
+        for (size_t i = 0; i < levels.size(); ++i)
+        {
+            const auto level = levels[i];
+            const auto expected =
+                level < comp.quietBelow ? 0.0f : comp.targetFor (level, knock::Compressor::levelInDb (level));
+            ASSERT_NEAR (targets[i], expected, 1.0e-4f) << "at " << level;
+        }
+    }
 }
