@@ -20,7 +20,8 @@ struct QuietRun
             for (int k = 0; k < numSamples; ++k)
                 loudest = std::max (loudest, std::abs (channels[c][k]));
 
-        // Not a number counts as loud.
+        // std::max passes over a NaN sample: a block that is otherwise silent still counts as
+        // quiet, so the stage hands it on clean and keeps its filters free of the NaN.
         samples = loudest <= level ? std::min (samples + numSamples, 1 << 30) : 0;
         return samples >= span;
     }
