@@ -17,10 +17,12 @@ struct Smoother
         return value;
     }
 
-    /** True when every further step towards target returns the same value. */
-    bool settledAt (float target) const noexcept { return value == target; }
+    /** True when every further step towards target returns the same value: a step that leaves
+        value where it is will leave it there for good. */
+    bool settledAt (float target) const noexcept { return Smoother (*this).step (target) == value; }
 
-    /** numSamples steps towards target, their values into out. */
+    /** numSamples steps towards target, their values into out, so that a block can be worked in
+        passes. */
     void run (float target, float* out, int numSamples) noexcept
     {
         if (settledAt (target))
