@@ -74,7 +74,6 @@ private:
     const ScopeFrame& frame (const Plot& p, int i) const noexcept;
     void levelHeights (const Plot& p, bool output, std::vector<float>& heights) const;
     bool reductionYs (const Plot& p, bool smash, std::vector<float>& ys) const;
-    static juce::Path envelopeOf (const Plot& p, const std::vector<float>& heights);
     void paintGrid (juce::Graphics& g, const Plot& p) const;
     void paintMarks (juce::Graphics& g, const Plot& p) const;
     void paintLegend (juce::Graphics& g) const;
