@@ -37,14 +37,19 @@ void DriveStage::prepare (double newSampleRate, int maxBlock)
 void DriveStage::reset() noexcept
 {
     aligned.reset();
+    clearFilters();
+    mixFade.value = 0.0f;
+    running = false;
+    quiet.reset();
+}
+
+void DriveStage::clearFilters() noexcept
+{
     for (auto* pair : {&tiltLow, &tiltHigh, &damp})
         for (auto& section : *pair)
             section.reset();
     for (auto& blocker : dcBlocker)
         blocker.reset();
-    mixFade.value = 0.0f;
-    running = false;
-    quiet.reset();
 }
 
 void DriveStage::setTone (float driveTone, float driveDamp) noexcept
@@ -106,11 +111,7 @@ void DriveStage::process (const EngineParams& params, float* const* io, int numS
     {
         // Starting from silence keeps stale filter memory out of the fade-in.
         aligned.oversampler.reset();
-        for (auto* pair : {&tiltLow, &tiltHigh, &damp})
-            for (auto& section : *pair)
-                section.reset();
-        for (auto& blocker : dcBlocker)
-            blocker.reset();
+        clearFilters();
         running = true;
     }
 

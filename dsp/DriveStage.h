@@ -33,6 +33,9 @@ public:
     void process (const EngineParams& params, float* const* io, int numSamples) noexcept;
 
 private:
+    /** Clears the tilt, damping and DC-blocker states. */
+    void clearFilters() noexcept;
+
     /** Steps the pre-gain and makeup smoothers over upCount oversampled samples. */
     void rampGains (const EngineParams& params, int upCount) noexcept;
 

@@ -223,7 +223,7 @@ void RoomReverb::setType (int newType,
                           float dampingHz,
                           float preDelayMs,
                           float lowCut,
-                          float modulation) noexcept
+                          float modulationAmount) noexcept
 {
     const auto& voicing = voicingFor (newType);
     type = voicing.type;
@@ -264,7 +264,7 @@ void RoomReverb::setType (int newType,
         allpassDelays[j] = static_cast<int> (voicing.diffuserMs[j] * 0.001 * sampleRate);
     allpassGain = voicing.diffuserGain;
 
-    modDepth = static_cast<double> (limited (modulation, 0.0f, 1.0f)) / 0.3 *
+    modDepth = static_cast<double> (limited (modulationAmount, 0.0f, 1.0f)) / 0.3 *
                voicing.modulationScale * sampleRate / 48000.0;
 
     const auto shortest = *std::min_element (lengths.begin(), lengths.end()) - modDepth;

@@ -24,15 +24,15 @@ public:
     void reset() noexcept;
 
     /** Voices the network. size is 0..1 (limited to it), decay the 60 dB time in seconds, damping
-       the feedback low-pass in Hz, lowCut the input high-pass in Hz, modulation 0..1. The lines
-       keep their contents, so a tail carries on with the new voicing. */
+       the feedback low-pass in Hz, lowCut the input high-pass in Hz, modulationAmount 0..1. The
+       lines keep their contents, so a tail carries on with the new voicing. */
     void setType (int newType,
                   float size,
                   float decay,
                   float damping,
                   float preDelayMs,
                   float lowCut,
-                  float modulation) noexcept;
+                  float modulationAmount) noexcept;
 
     /** One sample; the same as a block of one. */
     void process (float inLeft, float inRight, float& outLeft, float& outRight) noexcept
