@@ -67,7 +67,7 @@ public:
     float smashHold = 0.0f;
 
 private:
-    // Reused by paint, so a repaint allocates only its paths.
+    // Reused by paint, so the traces' points need no new buffers once they fill the plot.
     std::vector<float> scratch, upper, lower, bandTop, bandBottom;
     ScopeCanvas canvas;
 
