@@ -146,16 +146,12 @@ bool ScopeView::reductionYs (const Plot& p, bool smash, std::vector<float>& ys) 
 
 juce::Path ScopeView::envelopePath (const Plot& p, bool output) const
 {
-    std::vector<float> heights;
-    levelHeights (p, output, heights);
-    return envelopeOf (p, heights);
-}
-
-juce::Path ScopeView::envelopeOf (const Plot& p, const std::vector<float>& heights)
-{
     juce::Path path;
     if (p.frames < 2 || p.amp <= 0.0f)
         return path;
+
+    std::vector<float> heights;
+    levelHeights (p, output, heights);
 
     path.preallocateSpace (3 * 2 * p.frames + 8);
     path.startNewSubPath (p.x0, p.base - heights[0]);
@@ -223,11 +219,13 @@ void ScopeView::paint (juce::Graphics& g)
             return ScopeCanvas::Line {ys.data(), p.frames, p.x0};
         };
 
-        const auto envelope = [&] (bool output, float thickness, auto&& fill, juce::Colour edge)
+        // The fill is a colour or a gradient: either goes to the canvas as it is.
+        const auto envelope =
+            [&] (bool output, float thickness, const auto& fill, juce::Colour edge)
         {
-            levelHeights (p, output, scratch);
-            if (p.frames < 2 || p.amp <= 0.0f)
+            if (p.amp <= 0.0f)
                 return;
+            levelHeights (p, output, scratch);
 
             upper.resize (scratch.size());
             lower.resize (scratch.size());
@@ -236,7 +234,7 @@ void ScopeView::paint (juce::Graphics& g)
                 upper[i] = p.base - scratch[i];
                 lower[i] = p.base + scratch[i];
             }
-            fill (line (upper), line (lower));
+            canvas.fillBetween (line (upper), line (lower), fill);
 
             // The outline: the upper and lower lines and the two ends joining them.
             for (const auto* ys : {&upper, &lower})
@@ -252,12 +250,7 @@ void ScopeView::paint (juce::Graphics& g)
                                 edge);
         };
 
-        envelope (
-            false,
-            1.0f,
-            [&] (const ScopeCanvas::Line& a, const ScopeCanvas::Line& b)
-            { canvas.fillBetween (a, b, Palette::trace.withAlpha (0.16f)); },
-            Palette::trace.withAlpha (0.5f));
+        envelope (false, 1.0f, Palette::trace.withAlpha (0.16f), Palette::trace.withAlpha (0.5f));
 
         const juce::ColourGradient outputFill (Palette::gold.withAlpha (0.65f),
                                                0.0f,
@@ -266,12 +259,7 @@ void ScopeView::paint (juce::Graphics& g)
                                                0.0f,
                                                p.base,
                                                true);
-        envelope (
-            true,
-            1.2f,
-            [&] (const ScopeCanvas::Line& a, const ScopeCanvas::Line& b)
-            { canvas.fillBetween (a, b, outputFill); },
-            Palette::gold.withAlpha (0.9f));
+        envelope (true, 1.2f, outputFill, Palette::gold.withAlpha (0.9f));
 
         if (reductionYs (p, false, scratch))
         {

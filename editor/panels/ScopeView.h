@@ -67,14 +67,13 @@ public:
     float smashHold = 0.0f;
 
 private:
-    // Reused by paint, so a repaint allocates only its paths.
+    // Reused by paint, so the traces' points need no new buffers once they fill the plot.
     std::vector<float> scratch, upper, lower, bandTop, bandBottom;
     ScopeCanvas canvas;
 
     const ScopeFrame& frame (const Plot& p, int i) const noexcept;
     void levelHeights (const Plot& p, bool output, std::vector<float>& heights) const;
     bool reductionYs (const Plot& p, bool smash, std::vector<float>& ys) const;
-    static juce::Path envelopeOf (const Plot& p, const std::vector<float>& heights);
     void paintGrid (juce::Graphics& g, const Plot& p) const;
     void paintMarks (juce::Graphics& g, const Plot& p) const;
     void paintLegend (juce::Graphics& g) const;
