@@ -2,10 +2,13 @@
 #include "XCapture.h"
 
 #include <X11/Xlib.h>
+#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace
 {
@@ -93,18 +96,141 @@ WindowPixels captureWindow (unsigned long window)
     return pixels;
 }
 
-bool clickWindow (unsigned long window, int x, int y)
+namespace
+{
+/** The connection when it has the test extension, else null. */
+Display* testDisplay()
 {
     auto* d = display();
-    int left = 0, top = 0, width = 0, height = 0;
     int event = 0, error = 0, major = 0, minor = 0;
-    if (d == nullptr || !XTestQueryExtension (d, &event, &error, &major, &minor) ||
-        !placeOnRoot (d, window, left, top, width, height))
+    return d != nullptr && XTestQueryExtension (d, &event, &error, &major, &minor) ? d : nullptr;
+}
+
+/** Moves the pointer to (x, y) of the window; false when the window is not on screen. */
+bool moveTo (Display* d, unsigned long window, int x, int y)
+{
+    int left = 0, top = 0, width = 0, height = 0;
+    if (!placeOnRoot (d, window, left, top, width, height))
         return false;
 
     XTestFakeMotionEvent (d, DefaultScreen (d), left + x, top + y, CurrentTime);
-    XTestFakeButtonEvent (d, Button1, True, CurrentTime);
-    XTestFakeButtonEvent (d, Button1, False, CurrentTime);
+    return true;
+}
+
+void button (Display* d, unsigned int which, bool down)
+{
+    XTestFakeButtonEvent (d, which, down ? True : False, CurrentTime);
+}
+
+void key (Display* d, KeyCode code, bool down)
+{
+    XTestFakeKeyEvent (d, code, down ? True : False, CurrentTime);
+}
+
+/** Presses and releases the key that gives this keysym, with shift when asked or when only the
+    shifted level of its key gives it. */
+bool strike (Display* d, KeySym symbol, bool shift)
+{
+    const auto code = XKeysymToKeycode (d, symbol);
+    if (code == 0)
+        return false;
+
+    shift = shift || XkbKeycodeToKeysym (d, code, 0, 0) != symbol;
+    const auto shiftCode = XKeysymToKeycode (d, XK_Shift_L);
+    if (shift)
+        key (d, shiftCode, true);
+    key (d, code, true);
+    key (d, code, false);
+    if (shift)
+        key (d, shiftCode, false);
+    return true;
+}
+} // namespace
+
+bool clickWindow (unsigned long window, int x, int y)
+{
+    auto* d = testDisplay();
+    if (d == nullptr || !moveTo (d, window, x, y))
+        return false;
+
+    button (d, Button1, true);
+    button (d, Button1, false);
+    XSync (d, False);
+    return true;
+}
+
+bool doubleClickWindow (unsigned long window, int x, int y)
+{
+    auto* d = testDisplay();
+    if (d == nullptr || !moveTo (d, window, x, y))
+        return false;
+
+    for (int i = 0; i < 2; ++i)
+    {
+        button (d, Button1, true);
+        button (d, Button1, false);
+    }
+    XSync (d, False);
+    return true;
+}
+
+bool dragInWindow (unsigned long window, int fromX, int fromY, int toX, int toY, int steps)
+{
+    auto* d = testDisplay();
+    if (d == nullptr || !moveTo (d, window, fromX, fromY))
+        return false;
+
+    button (d, Button1, true);
+    XSync (d, False);
+    steps = std::max (steps, 1);
+    for (int i = 1; i <= steps; ++i)
+        moveTo (d,
+                window,
+                fromX + (toX - fromX) * i / steps,
+                fromY + (toY - fromY) * i / steps);
+    button (d, Button1, false);
+    XSync (d, False);
+    return true;
+}
+
+bool scrollInWindow (unsigned long window, int x, int y, int notches)
+{
+    auto* d = testDisplay();
+    if (d == nullptr || !moveTo (d, window, x, y))
+        return false;
+
+    const auto wheel = notches > 0 ? Button5 : Button4;
+    for (int i = 0; i < std::abs (notches); ++i)
+    {
+        button (d, wheel, true);
+        button (d, wheel, false);
+    }
+    XSync (d, False);
+    return true;
+}
+
+bool pressKey (const char* keysymName, bool shift)
+{
+    auto* d = testDisplay();
+    const auto symbol = XStringToKeysym (keysymName);
+    if (d == nullptr || symbol == NoSymbol || !strike (d, symbol, shift))
+        return false;
+
+    XSync (d, False);
+    return true;
+}
+
+bool typeText (const char* text)
+{
+    auto* d = testDisplay();
+    if (d == nullptr)
+        return false;
+
+    // Printable ASCII characters are their own keysyms.
+    for (const auto* c = text; *c != 0; ++c)
+        if (!strike (d, static_cast<KeySym> (static_cast<unsigned char> (*c)), false))
+            return false;
+
     XSync (d, False);
     return true;
 }

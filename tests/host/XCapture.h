@@ -20,7 +20,27 @@ struct WindowPixels
     windows embedded in it count; empty when there is no display or the window is not viewable. */
 WindowPixels captureWindow (unsigned long window);
 
-/** Presses and releases the left button at (x, y) of the window, as a user would, through the
-    server's test extension. False when the server has no such extension. */
+// Input as a user gives it, sent through the server's test extension to whatever the server has
+// under the pointer or in keyboard focus. Each is false when the server has no such extension or
+// the window is not on screen; positions are in the window's pixels.
+
+/** Presses and releases the left button at (x, y) of the window. */
 bool clickWindow (unsigned long window, int x, int y);
+
+/** Two clicks at (x, y), close enough together to count as a double-click. */
+bool doubleClickWindow (unsigned long window, int x, int y);
+
+/** Presses the left button at `from`, moves to `to` in `steps` even steps, releases it there. */
+bool dragInWindow (unsigned long window, int fromX, int fromY, int toX, int toY, int steps = 12);
+
+/** Moves the pointer to (x, y) of the window and turns the wheel `notches` times (down when
+    positive, up when negative). */
+bool scrollInWindow (unsigned long window, int x, int y, int notches);
+
+/** Presses and releases one key, named as X names its keysym ("Return", "Escape", "Up", "a"),
+    with shift held when `shift` is set. */
+bool pressKey (const char* keysymName, bool shift = false);
+
+/** Types plain ASCII text key by key, with shift where a character needs it. */
+bool typeText (const char* text);
 } // namespace knock::test
