@@ -1,11 +1,11 @@
 // Kept apart from the other host test files: Xlib's macros clash with the framework's names.
 #include "XCapture.h"
 
-#include <X11/Xlib.h>
 #include <X11/XKBlib.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -184,10 +184,7 @@ bool dragInWindow (unsigned long window, int fromX, int fromY, int toX, int toY,
     XSync (d, False);
     steps = std::max (steps, 1);
     for (int i = 1; i <= steps; ++i)
-        moveTo (d,
-                window,
-                fromX + (toX - fromX) * i / steps,
-                fromY + (toY - fromY) * i / steps);
+        moveTo (d, window, fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps);
     button (d, Button1, false);
     XSync (d, False);
     return true;
