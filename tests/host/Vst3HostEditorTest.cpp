@@ -1,6 +1,7 @@
 // Opens the editor of the built Knockwell.vst3 in real windows (an X server is needed: the test
 // script runs this under xvfb-run), as a host does, and reads back what the windows show.
 #include "DisplayTurn.h"
+#include "EditorPlaces.h"
 #include "HostedPlugin.h"
 #include "XCapture.h"
 #include "XErrors.h"
@@ -8,6 +9,7 @@
 #include "../../editor/Palette.h"
 #include "../../editor/panels/ModuleTable.h"
 #include "../DrumSignal.h"
+#include "../SwappedHome.h"
 
 #include <array>
 #include <atomic>
@@ -23,32 +25,6 @@ namespace
 using knock::test::loadPlugin;
 using knock::test::prepare;
 using knock::test::pumpMessages;
-
-/** HOME points at a fresh folder for the test's life, so the editor's settings file lands there. */
-struct ThrowawayHome
-{
-    ThrowawayHome()
-    {
-        if (const auto* current = std::getenv ("HOME"))
-            previous = juce::String::fromUTF8 (current);
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getChildFile ("knockwell-host-" + juce::Uuid().toString());
-        folder.createDirectory();
-        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~ThrowawayHome()
-    {
-        if (previous.has_value())
-            setenv ("HOME", previous->toRawUTF8(), 1);
-        else
-            unsetenv ("HOME");
-        folder.deleteRecursively();
-    }
-
-    juce::File folder;
-    std::optional<juce::String> previous;
-};
 
 double storedScale (const juce::File& settings)
 {
@@ -84,23 +60,12 @@ juce::MemoryBlock withStateProperty (const juce::MemoryBlock& hostState,
     return result;
 }
 
-// Where the view draws the detail area at scale 1.0 (the editor scales the whole view): the tab
-// bar 20 px in from the area's sides and 12 px down, 34 px high, its eight tabs 3 px apart and
-// from its edges; the shown panel 52 px down, its name in the accent colour in its top 44 px.
-constexpr float viewWidth = 1240.0f, viewHeight = 820.0f;
-const juce::Rectangle<float> detailArea {16.0f, 474.0f, 1208.0f, 330.0f};
-const auto tabBarArea = detailArea.reduced (20.0f, 0.0f).withTrimmedTop (12.0f).withHeight (34.0f);
-const auto panelArea = detailArea.withTrimmedTop (52.0f);
+using knock::places::panelArea;
+using knock::places::tabArea;
+using knock::places::viewHeight;
+using knock::places::viewWidth;
 
-juce::Rectangle<float> tabArea (int i)
-{
-    const auto width = (tabBarArea.getWidth() - 6.0f - 7.0f * 3.0f) / 8.0f;
-    return {tabBarArea.getX() + 3.0f + static_cast<float> (i) * (width + 3.0f),
-            tabBarArea.getY() + 3.0f,
-            width,
-            tabBarArea.getHeight() - 6.0f};
-}
-
+// The shown panel's name is written in the accent colour in its top 44 px.
 const auto panelNameArea =
     juce::Rectangle<float> (panelArea.getX() + 20.0f, panelArea.getY(), 160.0f, 44.0f);
 // Below the panel's header line: its sections and their controls.
@@ -254,7 +219,7 @@ protected:
 
         turn = std::make_unique<knock::test::DisplayTurn>();
         knock::test::tolerateXErrors();
-        home = std::make_unique<ThrowawayHome>();
+        home = std::make_unique<knock::test::SwappedHome> ("knockwell-host-");
 
         plugin = loadPlugin();
         ASSERT_NE (plugin, nullptr);
@@ -276,7 +241,7 @@ protected:
     }
 
     std::unique_ptr<knock::test::DisplayTurn> turn;
-    std::unique_ptr<ThrowawayHome> home;
+    std::unique_ptr<knock::test::SwappedHome> home;
     std::unique_ptr<juce::AudioPluginInstance> plugin;
 };
 
