@@ -31,6 +31,16 @@ windows_path() { local p=$1; echo "Z:${p//\//\\}"; }
 dll=$root/build/windows/Knockwell.vst3/Contents/x86_64-win/Knockwell.vst3
 render=$work/windows-render.f32
 
+# A Windows program cannot reach the X server's test extension: the editor's input tests hand
+# their clicks and keys to this Linux helper, which the Linux build makes (they skip without it).
+xinput=$root/build/test/tests/knockwell_xinput
+if [ -x "$xinput" ]; then
+    export KNOCKWELL_XINPUT
+    KNOCKWELL_XINPUT=$(windows_path "$xinput")
+else
+    echo "No $xinput (build the Linux tests first): the editor's input tests will skip"
+fi
+
 # The framework's Windows hosting loads the DLL inside the bundle, not the bundle folder.
 KNOCKWELL_VST3_PATH=$(windows_path "$dll") KNOCKWELL_RENDER_TO=$(windows_path "$render") \
     KNOCKWELL_STRESS_SECONDS=${KNOCKWELL_WINE_STRESS_SECONDS:-1} \

@@ -8,7 +8,9 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace
 {
@@ -147,13 +149,28 @@ bool strike (Display* d, KeySym symbol, bool shift)
 }
 } // namespace
 
-bool clickWindow (unsigned long window, int x, int y)
+bool moveInWindow (unsigned long window, int x, int y)
+{
+    auto* d = testDisplay();
+    if (d == nullptr || !moveTo (d, window, x, y))
+        return false;
+
+    XSync (d, False);
+    return true;
+}
+
+bool clickWindow (unsigned long window, int x, int y, int holdMs)
 {
     auto* d = testDisplay();
     if (d == nullptr || !moveTo (d, window, x, y))
         return false;
 
     button (d, Button1, true);
+    if (holdMs > 0)
+    {
+        XSync (d, False);
+        std::this_thread::sleep_for (std::chrono::milliseconds (holdMs));
+    }
     button (d, Button1, false);
     XSync (d, False);
     return true;

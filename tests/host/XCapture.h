@@ -24,8 +24,11 @@ WindowPixels captureWindow (unsigned long window);
 // under the pointer or in keyboard focus. Each is false when the server has no such extension or
 // the window is not on screen; positions are in the window's pixels.
 
-/** Presses and releases the left button at (x, y) of the window. */
-bool clickWindow (unsigned long window, int x, int y);
+/** Moves the pointer to (x, y) of the window, no button held. */
+bool moveInWindow (unsigned long window, int x, int y);
+
+/** Presses and releases the left button at (x, y) of the window, holding it `holdMs` between. */
+bool clickWindow (unsigned long window, int x, int y, int holdMs = 0);
 
 /** Two clicks at (x, y), close enough together to count as a double-click. */
 bool doubleClickWindow (unsigned long window, int x, int y);
