@@ -1,3 +1,4 @@
+#include "ExpectedLayout.h"
 #include "PresetTestHelpers.h"
 
 #include "plugin/ParamIds.h"
@@ -185,6 +186,42 @@ TEST (HostState, SaveRestoreSaveGivesTheSameState)
         restoredValues[child->getStringAttribute ("id")] = child->getStringAttribute ("value");
 
     EXPECT_EQ (restoredValues, originalValues);
+}
+
+TEST (HostState, SwitchesReadBackAfterARestoreWhatTheHostReadBefore)
+{
+    const float hostValues[] = { 0.0f, 0.28f, 0.49f, 0.5f, 0.51f, 0.93f, 1.0f };
+
+    for (const auto& row : knock::test::expectedLayout)
+    {
+        if (row.kind != knock::test::Kind::flag)
+            continue;
+
+        for (const auto sent : hostValues)
+        {
+            SCOPED_TRACE (juce::String (row.id) + " at " + juce::String (sent));
+            KnockProcessor first;
+            auto* parameter = first.apvts.getParameter (row.id);
+            parameter->setValueNotifyingHost (sent);
+            const auto before = parameter->getValue();
+            EXPECT_EQ (before, sent >= 0.5f ? 1.0f : 0.0f);
+
+            const auto saved = save (first);
+
+            KnockProcessor second;
+            restore (second, saved);
+            EXPECT_EQ (second.apvts.getParameter (row.id)->getValue(), before);
+
+            // A restore must also undo a later value on the same side, which leaves the value
+            // tree as it was.
+            for (const auto later : hostValues)
+            {
+                parameter->setValueNotifyingHost (later);
+                restore (first, saved);
+                EXPECT_EQ (parameter->getValue(), before) << "after " << later;
+            }
+        }
+    }
 }
 
 TEST (HostState, WritesTheBlockByteForByte)
