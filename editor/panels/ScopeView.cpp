@@ -47,6 +47,24 @@ void bandOf (const std::vector<float>& ys,
         bottom[static_cast<size_t> (i)] = hi + half;
     }
 }
+
+/** The gain-reduction grid's marks, in dB below 0. */
+constexpr int gridDbs[] = {6, 12, 18};
+
+/** Where the grid line of `db` of reduction lies (0 dB at the plot's top, 24 dB at its middle). */
+float gridY (const ScopeView::Plot& p, int db) noexcept
+{
+    return plotTop + static_cast<float> (db) * p.half / 24.0f;
+}
+
+/** A line one pixel high across the plot, at the row of y. */
+juce::Rectangle<float> gridLine (const ScopeView::Plot& p, float y) noexcept
+{
+    return {plotLeft, std::floor (y), p.width, 1.0f};
+}
+
+/** Where the label of the grid line at y is written. */
+juce::Rectangle<float> gridLabel (float y) noexcept { return {14.0f, y - 11.0f, 30.0f, 10.0f}; }
 } // namespace
 
 ScopeView::ScopeView (KnockProcessor& owner)
@@ -184,6 +202,9 @@ void ScopeView::paint (juce::Graphics& g)
     const auto traced = p.frames >= 2;
     const auto pictureArea =
         juce::Rectangle<float> (plotLeft, plotTop, p.width, p.height).expanded (2.0f);
+    // The grid lies under the traces, so with traces it is drawn in the picture. Only a scope too
+    // short or narrow for the grid's labels also needs the parts of them outside the picture.
+    const auto gridOnPanel = !traced || !pictureArea.contains (gridArea (p));
 
     {
         juce::Graphics::ScopedSaveState around (g);
@@ -191,7 +212,8 @@ void ScopeView::paint (juce::Graphics& g)
             g.excludeClipRegion (pictureArea.getSmallestIntegerContainer().reduced (1));
         g.setColour (Palette::panel);
         g.fillRoundedRectangle (getLocalBounds().toFloat(), 10.0f);
-        paintGrid (g, p);
+        if (gridOnPanel)
+            paintGrid (g, p);
     }
 
     if (!traced)
@@ -210,7 +232,6 @@ void ScopeView::paint (juce::Graphics& g)
         canvas.begin (
             pictureArea, g.getInternalContext().getPhysicalPixelScaleFactor(), Palette::panel);
         {
-            // The grid again inside the picture, under the traces.
             juce::Graphics under (canvas.picture());
             under.addTransform (canvas.toPicture());
             paintGrid (under, p);
@@ -284,23 +305,31 @@ void ScopeView::paint (juce::Graphics& g)
     paintLegend (g);
 }
 
+juce::Rectangle<float> ScopeView::gridArea (const Plot& p) noexcept
+{
+    auto area = gridLine (p, p.base);
+    for (const int d : gridDbs)
+    {
+        const auto y = gridY (p, d);
+        area = area.getUnion (gridLine (p, y)).getUnion (gridLabel (y));
+    }
+    return area;
+}
+
 void ScopeView::paintGrid (juce::Graphics& g, const Plot& p) const
 {
     g.setFont (makeFont (9.0f, true));
-    for (const int d : {6, 12, 18})
+    for (const int d : gridDbs)
     {
-        const auto y = plotTop + static_cast<float> (d) * p.half / 24.0f;
+        const auto y = gridY (p, d);
         g.setColour (Palette::track.withAlpha (0.5f));
-        g.fillRect (juce::Rectangle<float> (plotLeft, std::floor (y), p.width, 1.0f));
+        g.fillRect (gridLine (p, y));
         g.setColour (Palette::textDim.withAlpha (0.6f));
-        g.drawText ("-" + juce::String (d),
-                    juce::Rectangle<float> (14.0f, y - 11.0f, 30.0f, 10.0f),
-                    juce::Justification::centredLeft,
-                    true);
+        g.drawText ("-" + juce::String (d), gridLabel (y), juce::Justification::centredLeft, true);
     }
 
     g.setColour (Palette::track);
-    g.fillRect (juce::Rectangle<float> (plotLeft, std::floor (p.base), p.width, 1.0f));
+    g.fillRect (gridLine (p, p.base));
 }
 
 void ScopeView::paintMarks (juce::Graphics& g, const Plot& p) const

@@ -74,6 +74,7 @@ private:
     const ScopeFrame& frame (const Plot& p, int i) const noexcept;
     void levelHeights (const Plot& p, bool output, std::vector<float>& heights) const;
     bool reductionYs (const Plot& p, bool smash, std::vector<float>& ys) const;
+    static juce::Rectangle<float> gridArea (const Plot& p) noexcept;
     void paintGrid (juce::Graphics& g, const Plot& p) const;
     void paintMarks (juce::Graphics& g, const Plot& p) const;
     void paintLegend (juce::Graphics& g) const;
