@@ -5,6 +5,7 @@
 #include "editor/panels/Live.h"
 #include "editor/panels/ParameterReads.h"
 #include "plugin/ChoiceNames.h"
+#include "plugin/ParamIds.h"
 
 #include <cmath>
 
@@ -48,8 +49,15 @@ void bandOf (const std::vector<float>& ys,
     }
 }
 
-/** The gain-reduction grid's marks, in dB below 0. */
-constexpr int gridDbs[] = {6, 12, 18};
+/** The gain-reduction grid: a line per mark, in dB below 0, and its label. */
+struct GridMark
+{
+    int db;
+    juce::String label;
+};
+const GridMark gridMarks[] = {{6, "-6"}, {12, "-12"}, {18, "-18"}};
+
+const juce::String noTracesMessage = "Play some drums through Knockwell";
 
 /** Where the grid line of `db` of reduction lies (0 dB at the plot's top, 24 dB at its middle). */
 float gridY (const ScopeView::Plot& p, int db) noexcept
@@ -71,8 +79,16 @@ ScopeView::ScopeView (KnockProcessor& owner)
     : processor (owner)
     , history (static_cast<size_t> (historySize))
     , readBuffer (static_cast<size_t> (readSize))
+    , legend {{"IN", Palette::trace},
+              {"OUT", Palette::gold},
+              {"GLUE GR", accentColour (1)},
+              {"SMASH GR", accentColour (2)},
+              {{}, accentColour (0)},
+              {"CLIPPED", Palette::red}}
 {
     setInterceptsMouseClicks (false, false);
+    for (const bool smash : {false, true})
+        readouts[smash ? 1 : 0].text = readout (smash);
 }
 
 ScopeView::~ScopeView() = default;
@@ -220,7 +236,7 @@ void ScopeView::paint (juce::Graphics& g)
     {
         g.setColour (Palette::textDim);
         g.setFont (makeFont (12.0f));
-        g.drawText ("Play some drums through Knockwell",
+        g.drawText (noTracesMessage,
                     juce::Rectangle<float> (plotLeft, plotTop, p.width, p.height),
                     juce::Justification::centred,
                     true);
@@ -273,14 +289,7 @@ void ScopeView::paint (juce::Graphics& g)
 
         envelope (false, 1.0f, Palette::trace.withAlpha (0.16f), Palette::trace.withAlpha (0.5f));
 
-        const juce::ColourGradient outputFill (Palette::gold.withAlpha (0.65f),
-                                               0.0f,
-                                               p.base - p.amp,
-                                               Palette::orange.withAlpha (0.35f),
-                                               0.0f,
-                                               p.base,
-                                               true);
-        envelope (true, 1.2f, outputFill, Palette::gold.withAlpha (0.9f));
+        envelope (true, 1.2f, outputFillFor (p), Palette::gold.withAlpha (0.9f));
 
         if (reductionYs (p, false, scratch))
         {
@@ -308,9 +317,9 @@ void ScopeView::paint (juce::Graphics& g)
 juce::Rectangle<float> ScopeView::gridArea (const Plot& p) noexcept
 {
     auto area = gridLine (p, p.base);
-    for (const int d : gridDbs)
+    for (const auto& mark : gridMarks)
     {
-        const auto y = gridY (p, d);
+        const auto y = gridY (p, mark.db);
         area = area.getUnion (gridLine (p, y)).getUnion (gridLabel (y));
     }
     return area;
@@ -319,20 +328,20 @@ juce::Rectangle<float> ScopeView::gridArea (const Plot& p) noexcept
 void ScopeView::paintGrid (juce::Graphics& g, const Plot& p) const
 {
     g.setFont (makeFont (9.0f, true));
-    for (const int d : gridDbs)
+    for (const auto& mark : gridMarks)
     {
-        const auto y = gridY (p, d);
+        const auto y = gridY (p, mark.db);
         g.setColour (Palette::track.withAlpha (0.5f));
         g.fillRect (gridLine (p, y));
         g.setColour (Palette::textDim.withAlpha (0.6f));
-        g.drawText ("-" + juce::String (d), gridLabel (y), juce::Justification::centredLeft, true);
+        g.drawText (mark.label, gridLabel (y), juce::Justification::centredLeft, true);
     }
 
     g.setColour (Palette::track);
     g.fillRect (gridLine (p, p.base));
 }
 
-void ScopeView::paintMarks (juce::Graphics& g, const Plot& p) const
+void ScopeView::paintMarks (juce::Graphics& g, const Plot& p)
 {
     const auto bottom = plotTop + p.height;
     const auto hitColour = accentColour (0).withAlpha (static_cast<juce::uint8> (230));
@@ -345,15 +354,15 @@ void ScopeView::paintMarks (juce::Graphics& g, const Plot& p) const
         const auto strength = finiteOrZero (f.trigger);
         if (strength > 0.0f)
         {
-            juce::Path triangle;
-            triangle.addTriangle (x,
-                                  bottom - (juce::jlimit (0.0f, 1.0f, strength) * 7.0f + 5.0f),
-                                  x + 3.5f,
-                                  bottom,
-                                  x - 3.5f,
-                                  bottom);
+            hitMark.clear();
+            hitMark.addTriangle (x,
+                                 bottom - (juce::jlimit (0.0f, 1.0f, strength) * 7.0f + 5.0f),
+                                 x + 3.5f,
+                                 bottom,
+                                 x - 3.5f,
+                                 bottom);
             g.setColour (hitColour);
-            g.fillPath (triangle);
+            g.fillPath (hitMark);
         }
 
         const auto clipDb = finiteOrZero (f.clipReduction);
@@ -366,7 +375,7 @@ void ScopeView::paintMarks (juce::Graphics& g, const Plot& p) const
     }
 }
 
-void ScopeView::paintLegend (juce::Graphics& g) const
+void ScopeView::paintLegend (juce::Graphics& g)
 {
     const auto w = static_cast<float> (getWidth());
     const auto h = static_cast<float> (getHeight());
@@ -393,30 +402,29 @@ void ScopeView::paintLegend (juce::Graphics& g) const
 
     g.setFont (makeFont (11.0f, true));
     g.setColour (accentColour (2));
-    g.drawText (readout (true),
+    g.drawText (readoutText (true),
                 row.removeFromRight (std::min (row.getWidth(), 110.0f)),
                 juce::Justification::centredRight,
                 true);
     g.setColour (accentColour (1));
-    g.drawText (readout (false),
+    g.drawText (readoutText (false),
                 row.removeFromRight (std::min (row.getWidth(), 110.0f)),
                 juce::Justification::centredRight,
                 true);
 }
 
-std::vector<std::pair<juce::String, juce::Colour>> ScopeView::legendItems() const
+const std::vector<std::pair<juce::String, juce::Colour>>& ScopeView::legendItems()
 {
-    const auto source = readChoice (processor, "source");
-    const auto sourceName = juce::isPositiveAndBelow (source, sourceNames.size())
-                                ? sourceNames[source]
-                                : juce::String();
-
-    return {{"IN", Palette::trace},
-            {"OUT", Palette::gold},
-            {"GLUE GR", accentColour (1)},
-            {"SMASH GR", accentColour (2)},
-            {"HITS (" + sourceName + ")", accentColour (0)},
-            {"CLIPPED", Palette::red}};
+    const auto source = readChoice (processor, ParamIds::source);
+    if (source != legendSource)
+    {
+        const auto sourceName = juce::isPositiveAndBelow (source, sourceNames.size())
+                                    ? sourceNames[source]
+                                    : juce::String();
+        legend[hitsItem].first = "HITS (" + sourceName + ")";
+        legendSource = source;
+    }
+    return legend;
 }
 
 juce::String ScopeView::readout (bool smash) const
@@ -424,5 +432,35 @@ juce::String ScopeView::readout (bool smash) const
     // 0 - hold, so that no reduction reads 0.0 rather than -0.0.
     const auto held = 0.0f - (smash ? smashHold : glueHold);
     return (smash ? "SMASH " : "GLUE ") + juce::String (held, 1) + " dB";
+}
+
+const juce::String& ScopeView::readoutText (bool smash)
+{
+    const auto held = smash ? smashHold : glueHold;
+    auto& shown = readouts[smash ? 1 : 0];
+    if (held != shown.held)
+    {
+        shown.text = readout (smash);
+        shown.held = held;
+    }
+    return shown.text;
+}
+
+const juce::ColourGradient& ScopeView::outputFillFor (const Plot& p)
+{
+    // It depends on the size alone, so it is made again only when that changes.
+    if (outputFill.getNumColours() == 0 || p.base != outputFillBase || p.amp != outputFillAmp)
+    {
+        outputFill = juce::ColourGradient (Palette::gold.withAlpha (0.65f),
+                                           0.0f,
+                                           p.base - p.amp,
+                                           Palette::orange.withAlpha (0.35f),
+                                           0.0f,
+                                           p.base,
+                                           true);
+        outputFillBase = p.base;
+        outputFillAmp = p.amp;
+    }
+    return outputFill;
 }
 } // namespace knock
