@@ -178,39 +178,6 @@ bool ScopeView::reductionYs (const Plot& p, bool smash, std::vector<float>& ys) 
     return true;
 }
 
-juce::Path ScopeView::envelopePath (const Plot& p, bool output) const
-{
-    juce::Path path;
-    if (p.frames < 2 || p.amp <= 0.0f)
-        return path;
-
-    std::vector<float> heights;
-    levelHeights (p, output, heights);
-
-    path.preallocateSpace (3 * 2 * p.frames + 8);
-    path.startNewSubPath (p.x0, p.base - heights[0]);
-    for (int i = 1; i < p.frames; ++i)
-        path.lineTo (p.x0 + static_cast<float> (i), p.base - heights[static_cast<size_t> (i)]);
-    for (int i = p.frames - 1; i >= 0; --i)
-        path.lineTo (p.x0 + static_cast<float> (i), p.base + heights[static_cast<size_t> (i)]);
-    path.closeSubPath();
-    return path;
-}
-
-juce::Path ScopeView::reductionTrace (const Plot& p, bool smash) const
-{
-    juce::Path path;
-    std::vector<float> ys;
-    if (!reductionYs (p, smash, ys))
-        return path;
-
-    path.preallocateSpace (3 * p.frames + 8);
-    path.startNewSubPath (p.x0, ys[0]);
-    for (int i = 1; i < p.frames; ++i)
-        path.lineTo (p.x0 + static_cast<float> (i), ys[static_cast<size_t> (i)]);
-    return path;
-}
-
 void ScopeView::paint (juce::Graphics& g)
 {
     const auto p = plot();

@@ -46,12 +46,6 @@ public:
     };
     Plot plot() const noexcept;
 
-    /** The closed envelope of the input (or output) levels; empty with fewer than 2 frames. */
-    juce::Path envelopePath (const Plot& p, bool output) const;
-
-    /** The glue (or smash) reduction trace; empty unless some frame exceeds 0.05 dB. */
-    juce::Path reductionTrace (const Plot& p, bool smash) const;
-
     /** The legend's entries, left to right: text and swatch colour. The hits entry names the
         current source; its text is made again only when the source changes. */
     const std::vector<std::pair<juce::String, juce::Colour>>& legendItems();
