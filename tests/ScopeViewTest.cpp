@@ -26,11 +26,22 @@ ScopeFrame levelFrame (float level)
     return f;
 }
 
-bool isFinite (const juce::Rectangle<float>& r)
+/** The smallest rectangle holding every pixel where two pictures of one size differ; empty when
+    they are the same. */
+juce::Rectangle<int> differences (const juce::Image& a, const juce::Image& b)
 {
-    return std::isfinite (r.getX()) && std::isfinite (r.getY()) && std::isfinite (r.getWidth()) &&
-           std::isfinite (r.getHeight());
+    juce::Rectangle<int> found;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                found = found.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1)
+                                        : found.getUnion ({x, y, 1, 1});
+    return found;
 }
+
+// A drawn line spreads half its thickness (at most 0.8 px) round its geometry, and its last
+// rows are the ones it covers in part: what is drawn lies within this of the geometry.
+constexpr float linePx = 1.8f;
 
 /** The main view's scope at 1046 x 208, with a plot of 1022 x 170. */
 struct ScopeViewTest : knock::test::ProcessorFixture
@@ -53,6 +64,24 @@ struct ScopeViewTest : knock::test::ProcessorFixture
             scope.writeIndex = (scope.writeIndex + 1) % ScopeView::historySize;
             scope.count = std::min (scope.count + 1, ScopeView::historySize);
         }
+    }
+
+    /** The scope as drawn, at 1x. */
+    juce::Image drawn() { return scope.createComponentSnapshot (scope.getLocalBounds()); }
+
+    /** The scope drawn with these frames alone. */
+    juce::Image drawnWith (const std::vector<ScopeFrame>& frames)
+    {
+        clear();
+        feed (frames);
+        return drawn();
+    }
+
+    /** Where frames draw anything but what as many silent frames draw: the traces' extent. */
+    juce::Rectangle<int> traced (const std::vector<ScopeFrame>& frames)
+    {
+        return differences (drawnWith (frames),
+                            drawnWith (std::vector<ScopeFrame> (frames.size())));
     }
 
     /** Runs host blocks of drums until the engine has sent at least `frames` scope frames. */
@@ -119,13 +148,10 @@ TEST_F (ScopeViewTest, DrawsNoTracesBeforeTwoFrames)
     loud.glueReduction = 12.0f;
     loud.smashReduction = 12.0f;
     feed ({loud});
-    const auto p = scope.plot();
-    EXPECT_EQ (p.frames, 1);
-    EXPECT_TRUE (scope.envelopePath (p, true).isEmpty());
-    EXPECT_TRUE (scope.reductionTrace (p, false).isEmpty());
+    EXPECT_EQ (scope.plot().frames, 1);
 
     // One frame draws exactly what none does: the grid, the message and the legend.
-    const auto one = scope.createComponentSnapshot (scope.getLocalBounds());
+    const auto one = drawn();
     for (int y = 0; y < 208; y += 3)
         for (int x = 0; x < 1046; x += 3)
             ASSERT_EQ (one.getPixelAt (x, y), empty.getPixelAt (x, y)) << x << ", " << y;
@@ -137,8 +163,14 @@ TEST_F (ScopeViewTest, DrawsNoTracesBeforeTwoFrames)
             text = empty.getPixelAt (x, y) != juce::Colour (0xff171d24);
     EXPECT_TRUE (text);
 
+    // The second frame draws the traces, at x = 1032 and 1033 (the newest at the plot's right
+    // edge, 12 + 1022 - 1), and the lines' half width round them.
     feed ({loud});
-    EXPECT_FALSE (scope.envelopePath (scope.plot(), true).isEmpty());
+    const auto two = drawn();
+    const auto traces = differences (two.getClippedImage ({1000, 0, 46, 208}),
+                                     empty.getClippedImage ({1000, 0, 46, 208}));
+    EXPECT_EQ (traces.getX() + 1000, 1031);
+    EXPECT_EQ (traces.getRight() + 1000, 1034);
 }
 
 TEST_F (ScopeViewTest, AlignsTheNewestFrameWithTheRightEdge)
@@ -147,13 +179,14 @@ TEST_F (ScopeViewTest, AlignsTheNewestFrameWithTheRightEdge)
     {
         int frames, drawn;
         float x0;
+        int firstColumn; // the one the outlines' half width reaches left of x0
     };
     // The plot is 1022 px wide: one frame per pixel, the newest at x = 12 + 1022 - 1.
-    const Case cases[] = {{2, 2, 1032.0f},
-                          {100, 100, 934.0f},
-                          {1022, 1022, 12.0f},
-                          {1400, 1022, 12.0f},
-                          {3000, 1022, 12.0f}};
+    const Case cases[] = {{2, 2, 1032.0f, 1031},
+                          {100, 100, 934.0f, 933},
+                          {1022, 1022, 12.0f, 11},
+                          {1400, 1022, 12.0f, 11},
+                          {3000, 1022, 12.0f, 11}};
 
     for (const auto& c : cases)
     {
@@ -163,13 +196,13 @@ TEST_F (ScopeViewTest, AlignsTheNewestFrameWithTheRightEdge)
         frames.back() = levelFrame (1.0f); // only the newest reaches full height
         feed (frames);
 
+        const auto traces = traced (frames);
         const auto p = scope.plot();
         EXPECT_EQ (p.frames, c.drawn);
         EXPECT_FLOAT_EQ (p.x0, c.x0);
-        const auto bounds = scope.envelopePath (p, false).getBounds();
-        EXPECT_FLOAT_EQ (bounds.getX(), c.x0);
-        EXPECT_FLOAT_EQ (bounds.getRight(), 1033.0f);
-        EXPECT_NEAR (bounds.getY(), p.base - p.amp, 1.0e-3f);
+        EXPECT_EQ (traces.getX(), c.firstColumn);
+        EXPECT_EQ (traces.getRight(), 1034); // the newest frame's outline ends in column 1033
+        EXPECT_NEAR (static_cast<float> (traces.getY()), p.base - p.amp, linePx);
     }
 }
 
@@ -185,15 +218,22 @@ TEST_F (ScopeViewTest, ZeroDecibelsReachesTheFullHeightAndMinusFortyTwoTheBaseLi
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.level);
-        clear();
-        feed (std::vector<ScopeFrame> (50, levelFrame (c.level)));
-        const auto p = scope.plot();
         for (const bool output : {false, true})
         {
-            const auto bounds = scope.envelopePath (p, output).getBounds();
-            EXPECT_NEAR (bounds.getY(), p.base - c.halfHeight, 1.0e-3f);
-            EXPECT_NEAR (bounds.getBottom(), p.base + c.halfHeight, 1.0e-3f);
+            SCOPED_TRACE (juce::String (c.level) + (output ? " out" : " in"));
+            // The other envelope stays silent, flat on the base line.
+            ScopeFrame f;
+            (output ? f.outMin : f.inMin) = -c.level;
+            (output ? f.outMax : f.inMax) = c.level;
+            const auto traces = traced (std::vector<ScopeFrame> (50, f));
+            const auto p = scope.plot();
+            if (c.halfHeight == 0.0f)
+            {
+                EXPECT_TRUE (traces.isEmpty()) << traces.toString();
+                continue;
+            }
+            EXPECT_NEAR (static_cast<float> (traces.getY()), p.base - c.halfHeight, linePx);
+            EXPECT_NEAR (static_cast<float> (traces.getBottom()), p.base + c.halfHeight, linePx);
         }
     }
 }
@@ -207,20 +247,24 @@ TEST_F (ScopeViewTest, ReductionReachesTheMiddleAtTwentyFourDecibels)
     };
     const Case cases[] = {{24.0f, 30.0f, 85.0f}, {12.0f, 24.0f, 42.5f}, {6.0f, 100.0f, 21.25f}};
 
+    // A stretch of reduction between frames without any, one trace at a time.
+    const auto reduced = [] (bool smash, float db)
+    {
+        std::vector<ScopeFrame> frames (30);
+        for (size_t i = 10; i < 20; ++i)
+            (smash ? frames[i].smashReduction : frames[i].glueReduction) = db;
+        return frames;
+    };
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.glueDb);
-        clear();
-        std::vector<ScopeFrame> frames (30);
-        frames[10].glueReduction = c.glueDb;
-        frames[10].smashReduction = c.smashDb;
-        feed (frames);
-        const auto p = scope.plot();
-        const auto glue = scope.reductionTrace (p, false).getBounds();
-        EXPECT_FLOAT_EQ (glue.getY(), 28.0f);
-        EXPECT_NEAR (glue.getBottom(), 28.0f + c.glueBottom, 1.0e-3f);
-        EXPECT_NEAR (
-            scope.reductionTrace (p, true).getBounds().getBottom(), 28.0f + 85.0f, 1.0e-3f);
+        const auto glue = traced (reduced (false, c.glueDb));
+        EXPECT_NEAR (static_cast<float> (glue.getY()), 28.0f, linePx);
+        EXPECT_NEAR (static_cast<float> (glue.getBottom()), 28.0f + c.glueBottom, linePx);
+        EXPECT_NEAR (static_cast<float> (traced (reduced (true, c.smashDb)).getBottom()),
+                     28.0f + 85.0f,
+                     linePx);
     }
 }
 
@@ -236,16 +280,15 @@ TEST_F (ScopeViewTest, DrawsNoTraceThatNeverExceedsAFiftiethOfADecibel)
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.peakDb);
-        clear();
-        std::vector<ScopeFrame> frames (60);
-        for (auto& f : frames)
-            f.glueReduction = f.smashReduction = 0.01f;
-        frames[30].glueReduction = frames[30].smashReduction = c.peakDb;
-        feed (frames);
-        const auto p = scope.plot();
-        EXPECT_EQ (!scope.reductionTrace (p, false).isEmpty(), c.drawn);
-        EXPECT_EQ (!scope.reductionTrace (p, true).isEmpty(), c.drawn);
+        for (const bool smash : {false, true})
+        {
+            SCOPED_TRACE (juce::String (c.peakDb) + (smash ? " smash" : " glue"));
+            std::vector<ScopeFrame> frames (60);
+            for (auto& f : frames)
+                (smash ? f.smashReduction : f.glueReduction) = 0.01f;
+            (smash ? frames[30].smashReduction : frames[30].glueReduction) = c.peakDb;
+            EXPECT_EQ (!traced (frames).isEmpty(), c.drawn);
+        }
     }
 }
 
@@ -339,7 +382,7 @@ TEST_F (ScopeViewTest, DrainsTheWholeRingInReadsOf512)
     }
 }
 
-TEST_F (ScopeViewTest, ABrokenBlockLeavesFiniteGeometry)
+TEST_F (ScopeViewTest, BrokenFramesDrawAsSilentOnes)
 {
     runDrums (300);
     std::vector<float> broken (block, 0.2f);
@@ -348,8 +391,11 @@ TEST_F (ScopeViewTest, ABrokenBlockLeavesFiniteGeometry)
     run ({broken, broken});
     runDrums (5);
     scope.tick();
+    const auto drums = drawn();
+    const auto drumFrames = scope.count;
 
-    // And frames broken in every field, as the engine may hand over.
+    // And frames broken in every field, as the engine may hand over, among the drums' frames:
+    // they draw exactly what silent frames draw there.
     ScopeFrame worst;
     worst.inMin = worst.outMin = -infinity;
     worst.inMax = worst.outMax = notANumber;
@@ -357,19 +403,36 @@ TEST_F (ScopeViewTest, ABrokenBlockLeavesFiniteGeometry)
     worst.trigger = infinity;
     worst.clipReduction = notANumber;
     feed ({worst, levelFrame (0.5f), worst});
+    const auto withBroken = drawn();
 
-    const auto p = scope.plot();
-    EXPECT_TRUE (isFinite (scope.envelopePath (p, false).getBounds()));
-    EXPECT_TRUE (isFinite (scope.envelopePath (p, true).getBounds()));
-    EXPECT_TRUE (isFinite (scope.reductionTrace (p, false).getBounds()));
-    EXPECT_TRUE (isFinite (scope.reductionTrace (p, true).getBounds()));
-    const auto image = scope.createComponentSnapshot (scope.getLocalBounds());
-    EXPECT_EQ (image.getWidth(), 1046);
+    scope.writeIndex = (scope.writeIndex + ScopeView::historySize - 3) % ScopeView::historySize;
+    scope.count -= 3;
+    feed ({ScopeFrame(), levelFrame (0.5f), ScopeFrame()});
+    EXPECT_TRUE (differences (withBroken, drawn()).isEmpty());
+
+    // The drums themselves, broken block and all, draw traces, inside the plot's picture.
+    const auto traces =
+        differences (drums, drawnWith (std::vector<ScopeFrame> (static_cast<size_t> (drumFrames))));
+    EXPECT_FALSE (traces.isEmpty());
 }
 
 TEST_F (ScopeViewTest, ATinyScopeDrawsNoBrokenGeometry)
 {
-    feed (std::vector<ScopeFrame> (200, levelFrame (1.0f)));
+    ScopeFrame loud = levelFrame (1.0f);
+    loud.glueReduction = loud.smashReduction = 12.0f;
+    const std::vector<ScopeFrame> louds (200, loud), silents (200);
+
+    // Painted straight into an image, with no clip round the scope.
+    const auto paintedWith = [this] (const std::vector<ScopeFrame>& frames)
+    {
+        clear();
+        feed (frames);
+        juce::Image image (juce::Image::ARGB, 64, 64, true);
+        juce::Graphics g (image);
+        scope.paint (g);
+        return image;
+    };
+
     for (const auto& size : {juce::Point<int> (0, 0),
                              juce::Point<int> (20, 10),
                              juce::Point<int> (40, 30),
@@ -380,10 +443,11 @@ TEST_F (ScopeViewTest, ATinyScopeDrawsNoBrokenGeometry)
         const auto p = scope.plot();
         EXPECT_GE (p.amp, 0.0f);
         EXPECT_GE (p.height, 0.0f);
-        EXPECT_TRUE (isFinite (scope.envelopePath (p, true).getBounds()));
-        EXPECT_TRUE (isFinite (scope.reductionTrace (p, false).getBounds()));
-        juce::Image image (juce::Image::ARGB, 64, 64, true);
-        juce::Graphics g (image);
-        scope.paint (g);
+
+        // Whatever traces fit stay in the plot: none turned inside out or thrown off it.
+        const auto traces = differences (paintedWith (louds), paintedWith (silents));
+        const auto plotArea = juce::Rectangle<float> (12.0f, 28.0f, p.width, p.height);
+        EXPECT_TRUE (traces.isEmpty() || plotArea.expanded (linePx).contains (traces.toFloat()))
+            << traces.toString();
     }
 }

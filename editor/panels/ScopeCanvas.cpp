@@ -115,11 +115,16 @@ void ScopeCanvas::fillBetween (const Line& upper,
                                const Line& lower,
                                const juce::ColourGradient& gradient)
 {
-    const auto entries = gradient.createLookupTable (juce::AffineTransform(), gradientTable);
+    // The same gradient comes on every paint of a size: its table is made when it changes.
+    if (!(gradient == tableGradient))
+    {
+        gradientEntries = gradient.createLookupTable (juce::AffineTransform(), gradientTable);
+        tableGradient = gradient;
+    }
     const auto centre = gradient.point1;
     const auto radius = gradient.point1.getDistanceFrom (gradient.point2);
     const auto* table = gradientTable.get();
-    const auto last = entries - 1;
+    const auto last = gradientEntries - 1;
 
     spans (
         upper,

@@ -57,6 +57,8 @@ private:
     juce::uint8* pixels = nullptr;
     int lineStride = 0, pixelStride = 0;
     int width = 0, height = 0;
+    juce::ColourGradient tableGradient; // the gradient gradientTable was made for
     juce::HeapBlock<juce::PixelARGB> gradientTable;
+    int gradientEntries = 0;
 };
 } // namespace knock

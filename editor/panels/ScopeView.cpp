@@ -5,6 +5,7 @@
 #include "editor/panels/Live.h"
 #include "editor/panels/ParameterReads.h"
 #include "plugin/ChoiceNames.h"
+#include "plugin/ParamIds.h"
 
 #include <cmath>
 
@@ -47,14 +48,47 @@ void bandOf (const std::vector<float>& ys,
         bottom[static_cast<size_t> (i)] = hi + half;
     }
 }
+
+/** The gain-reduction grid: a line per mark, in dB below 0, and its label. */
+struct GridMark
+{
+    int db;
+    juce::String label;
+};
+const GridMark gridMarks[] = {{6, "-6"}, {12, "-12"}, {18, "-18"}};
+
+const juce::String noTracesMessage = "Play some drums through Knockwell";
+
+/** Where the grid line of `db` of reduction lies (0 dB at the plot's top, 24 dB at its middle). */
+float gridY (const ScopeView::Plot& p, int db) noexcept
+{
+    return plotTop + static_cast<float> (db) * p.half / 24.0f;
+}
+
+/** A line one pixel high across the plot, at the row of y. */
+juce::Rectangle<float> gridLine (const ScopeView::Plot& p, float y) noexcept
+{
+    return {plotLeft, std::floor (y), p.width, 1.0f};
+}
+
+/** Where the label of the grid line at y is written. */
+juce::Rectangle<float> gridLabel (float y) noexcept { return {14.0f, y - 11.0f, 30.0f, 10.0f}; }
 } // namespace
 
 ScopeView::ScopeView (KnockProcessor& owner)
     : processor (owner)
     , history (static_cast<size_t> (historySize))
     , readBuffer (static_cast<size_t> (readSize))
+    , legend {{"IN", Palette::trace},
+              {"OUT", Palette::gold},
+              {"GLUE GR", accentColour (1)},
+              {"SMASH GR", accentColour (2)},
+              {{}, accentColour (0)},
+              {"CLIPPED", Palette::red}}
 {
     setInterceptsMouseClicks (false, false);
+    for (const bool smash : {false, true})
+        readouts[smash ? 1 : 0].text = readout (smash);
 }
 
 ScopeView::~ScopeView() = default;
@@ -144,39 +178,6 @@ bool ScopeView::reductionYs (const Plot& p, bool smash, std::vector<float>& ys) 
     return true;
 }
 
-juce::Path ScopeView::envelopePath (const Plot& p, bool output) const
-{
-    juce::Path path;
-    if (p.frames < 2 || p.amp <= 0.0f)
-        return path;
-
-    std::vector<float> heights;
-    levelHeights (p, output, heights);
-
-    path.preallocateSpace (3 * 2 * p.frames + 8);
-    path.startNewSubPath (p.x0, p.base - heights[0]);
-    for (int i = 1; i < p.frames; ++i)
-        path.lineTo (p.x0 + static_cast<float> (i), p.base - heights[static_cast<size_t> (i)]);
-    for (int i = p.frames - 1; i >= 0; --i)
-        path.lineTo (p.x0 + static_cast<float> (i), p.base + heights[static_cast<size_t> (i)]);
-    path.closeSubPath();
-    return path;
-}
-
-juce::Path ScopeView::reductionTrace (const Plot& p, bool smash) const
-{
-    juce::Path path;
-    std::vector<float> ys;
-    if (!reductionYs (p, smash, ys))
-        return path;
-
-    path.preallocateSpace (3 * p.frames + 8);
-    path.startNewSubPath (p.x0, ys[0]);
-    for (int i = 1; i < p.frames; ++i)
-        path.lineTo (p.x0 + static_cast<float> (i), ys[static_cast<size_t> (i)]);
-    return path;
-}
-
 void ScopeView::paint (juce::Graphics& g)
 {
     const auto p = plot();
@@ -184,6 +185,9 @@ void ScopeView::paint (juce::Graphics& g)
     const auto traced = p.frames >= 2;
     const auto pictureArea =
         juce::Rectangle<float> (plotLeft, plotTop, p.width, p.height).expanded (2.0f);
+    // The grid lies under the traces, so with traces it is drawn in the picture. Only a scope too
+    // short or narrow for the grid's labels also needs the parts of them outside the picture.
+    const auto gridOnPanel = !traced || !pictureArea.contains (gridArea (p));
 
     {
         juce::Graphics::ScopedSaveState around (g);
@@ -191,14 +195,15 @@ void ScopeView::paint (juce::Graphics& g)
             g.excludeClipRegion (pictureArea.getSmallestIntegerContainer().reduced (1));
         g.setColour (Palette::panel);
         g.fillRoundedRectangle (getLocalBounds().toFloat(), 10.0f);
-        paintGrid (g, p);
+        if (gridOnPanel)
+            paintGrid (g, p);
     }
 
     if (!traced)
     {
         g.setColour (Palette::textDim);
         g.setFont (makeFont (12.0f));
-        g.drawText ("Play some drums through Knockwell",
+        g.drawText (noTracesMessage,
                     juce::Rectangle<float> (plotLeft, plotTop, p.width, p.height),
                     juce::Justification::centred,
                     true);
@@ -210,7 +215,6 @@ void ScopeView::paint (juce::Graphics& g)
         canvas.begin (
             pictureArea, g.getInternalContext().getPhysicalPixelScaleFactor(), Palette::panel);
         {
-            // The grid again inside the picture, under the traces.
             juce::Graphics under (canvas.picture());
             under.addTransform (canvas.toPicture());
             paintGrid (under, p);
@@ -252,14 +256,7 @@ void ScopeView::paint (juce::Graphics& g)
 
         envelope (false, 1.0f, Palette::trace.withAlpha (0.16f), Palette::trace.withAlpha (0.5f));
 
-        const juce::ColourGradient outputFill (Palette::gold.withAlpha (0.65f),
-                                               0.0f,
-                                               p.base - p.amp,
-                                               Palette::orange.withAlpha (0.35f),
-                                               0.0f,
-                                               p.base,
-                                               true);
-        envelope (true, 1.2f, outputFill, Palette::gold.withAlpha (0.9f));
+        envelope (true, 1.2f, outputFillFor (p), Palette::gold.withAlpha (0.9f));
 
         if (reductionYs (p, false, scratch))
         {
@@ -284,26 +281,34 @@ void ScopeView::paint (juce::Graphics& g)
     paintLegend (g);
 }
 
+juce::Rectangle<float> ScopeView::gridArea (const Plot& p) noexcept
+{
+    auto area = gridLine (p, p.base);
+    for (const auto& mark : gridMarks)
+    {
+        const auto y = gridY (p, mark.db);
+        area = area.getUnion (gridLine (p, y)).getUnion (gridLabel (y));
+    }
+    return area;
+}
+
 void ScopeView::paintGrid (juce::Graphics& g, const Plot& p) const
 {
     g.setFont (makeFont (9.0f, true));
-    for (const int d : {6, 12, 18})
+    for (const auto& mark : gridMarks)
     {
-        const auto y = plotTop + static_cast<float> (d) * p.half / 24.0f;
+        const auto y = gridY (p, mark.db);
         g.setColour (Palette::track.withAlpha (0.5f));
-        g.fillRect (juce::Rectangle<float> (plotLeft, std::floor (y), p.width, 1.0f));
+        g.fillRect (gridLine (p, y));
         g.setColour (Palette::textDim.withAlpha (0.6f));
-        g.drawText ("-" + juce::String (d),
-                    juce::Rectangle<float> (14.0f, y - 11.0f, 30.0f, 10.0f),
-                    juce::Justification::centredLeft,
-                    true);
+        g.drawText (mark.label, gridLabel (y), juce::Justification::centredLeft, true);
     }
 
     g.setColour (Palette::track);
-    g.fillRect (juce::Rectangle<float> (plotLeft, std::floor (p.base), p.width, 1.0f));
+    g.fillRect (gridLine (p, p.base));
 }
 
-void ScopeView::paintMarks (juce::Graphics& g, const Plot& p) const
+void ScopeView::paintMarks (juce::Graphics& g, const Plot& p)
 {
     const auto bottom = plotTop + p.height;
     const auto hitColour = accentColour (0).withAlpha (static_cast<juce::uint8> (230));
@@ -316,15 +321,15 @@ void ScopeView::paintMarks (juce::Graphics& g, const Plot& p) const
         const auto strength = finiteOrZero (f.trigger);
         if (strength > 0.0f)
         {
-            juce::Path triangle;
-            triangle.addTriangle (x,
-                                  bottom - (juce::jlimit (0.0f, 1.0f, strength) * 7.0f + 5.0f),
-                                  x + 3.5f,
-                                  bottom,
-                                  x - 3.5f,
-                                  bottom);
+            hitMark.clear();
+            hitMark.addTriangle (x,
+                                 bottom - (juce::jlimit (0.0f, 1.0f, strength) * 7.0f + 5.0f),
+                                 x + 3.5f,
+                                 bottom,
+                                 x - 3.5f,
+                                 bottom);
             g.setColour (hitColour);
-            g.fillPath (triangle);
+            g.fillPath (hitMark);
         }
 
         const auto clipDb = finiteOrZero (f.clipReduction);
@@ -337,7 +342,7 @@ void ScopeView::paintMarks (juce::Graphics& g, const Plot& p) const
     }
 }
 
-void ScopeView::paintLegend (juce::Graphics& g) const
+void ScopeView::paintLegend (juce::Graphics& g)
 {
     const auto w = static_cast<float> (getWidth());
     const auto h = static_cast<float> (getHeight());
@@ -364,30 +369,29 @@ void ScopeView::paintLegend (juce::Graphics& g) const
 
     g.setFont (makeFont (11.0f, true));
     g.setColour (accentColour (2));
-    g.drawText (readout (true),
+    g.drawText (readoutText (true),
                 row.removeFromRight (std::min (row.getWidth(), 110.0f)),
                 juce::Justification::centredRight,
                 true);
     g.setColour (accentColour (1));
-    g.drawText (readout (false),
+    g.drawText (readoutText (false),
                 row.removeFromRight (std::min (row.getWidth(), 110.0f)),
                 juce::Justification::centredRight,
                 true);
 }
 
-std::vector<std::pair<juce::String, juce::Colour>> ScopeView::legendItems() const
+const std::vector<std::pair<juce::String, juce::Colour>>& ScopeView::legendItems()
 {
-    const auto source = readChoice (processor, "source");
-    const auto sourceName = juce::isPositiveAndBelow (source, sourceNames.size())
-                                ? sourceNames[source]
-                                : juce::String();
-
-    return {{"IN", Palette::trace},
-            {"OUT", Palette::gold},
-            {"GLUE GR", accentColour (1)},
-            {"SMASH GR", accentColour (2)},
-            {"HITS (" + sourceName + ")", accentColour (0)},
-            {"CLIPPED", Palette::red}};
+    const auto source = readChoice (processor, ParamIds::source);
+    if (source != legendSource)
+    {
+        const auto sourceName = juce::isPositiveAndBelow (source, sourceNames.size())
+                                    ? sourceNames[source]
+                                    : juce::String();
+        legend[hitsItem].first = "HITS (" + sourceName + ")";
+        legendSource = source;
+    }
+    return legend;
 }
 
 juce::String ScopeView::readout (bool smash) const
@@ -395,5 +399,35 @@ juce::String ScopeView::readout (bool smash) const
     // 0 - hold, so that no reduction reads 0.0 rather than -0.0.
     const auto held = 0.0f - (smash ? smashHold : glueHold);
     return (smash ? "SMASH " : "GLUE ") + juce::String (held, 1) + " dB";
+}
+
+const juce::String& ScopeView::readoutText (bool smash)
+{
+    const auto held = smash ? smashHold : glueHold;
+    auto& shown = readouts[smash ? 1 : 0];
+    if (held != shown.held)
+    {
+        shown.text = readout (smash);
+        shown.held = held;
+    }
+    return shown.text;
+}
+
+const juce::ColourGradient& ScopeView::outputFillFor (const Plot& p)
+{
+    // It depends on the size alone, so it is made again only when that changes.
+    if (outputFill.getNumColours() == 0 || p.base != outputFillBase || p.amp != outputFillAmp)
+    {
+        outputFill = juce::ColourGradient (Palette::gold.withAlpha (0.65f),
+                                           0.0f,
+                                           p.base - p.amp,
+                                           Palette::orange.withAlpha (0.35f),
+                                           0.0f,
+                                           p.base,
+                                           true);
+        outputFillBase = p.base;
+        outputFillAmp = p.amp;
+    }
+    return outputFill;
 }
 } // namespace knock

@@ -46,14 +46,9 @@ public:
     };
     Plot plot() const noexcept;
 
-    /** The closed envelope of the input (or output) levels; empty with fewer than 2 frames. */
-    juce::Path envelopePath (const Plot& p, bool output) const;
-
-    /** The glue (or smash) reduction trace; empty unless some frame exceeds 0.05 dB. */
-    juce::Path reductionTrace (const Plot& p, bool smash) const;
-
-    /** The legend's entries, left to right: text and swatch colour. */
-    std::vector<std::pair<juce::String, juce::Colour>> legendItems() const;
+    /** The legend's entries, left to right: text and swatch colour. The hits entry names the
+        current source; its text is made again only when the source changes. */
+    const std::vector<std::pair<juce::String, juce::Colour>>& legendItems();
 
     /** The held readout of the glue (or smash) reduction, as drawn. */
     juce::String readout (bool smash) const;
@@ -71,12 +66,29 @@ private:
     std::vector<float> scratch, upper, lower, bandTop, bandBottom;
     ScopeCanvas canvas;
 
+    // What paint draws that only changes with the size, the source or a hold: made when it does.
+    static constexpr size_t hitsItem = 4;
+    std::vector<std::pair<juce::String, juce::Colour>> legend;
+    int legendSource = -1; // none yet: choices count from 0
+    struct Readout
+    {
+        float held = 0.0f;
+        juce::String text;
+    };
+    Readout readouts[2]; // glue, smash
+    juce::ColourGradient outputFill;
+    float outputFillBase = 0.0f, outputFillAmp = 0.0f;
+    juce::Path hitMark;
+
     const ScopeFrame& frame (const Plot& p, int i) const noexcept;
     void levelHeights (const Plot& p, bool output, std::vector<float>& heights) const;
     bool reductionYs (const Plot& p, bool smash, std::vector<float>& ys) const;
+    static juce::Rectangle<float> gridArea (const Plot& p) noexcept;
     void paintGrid (juce::Graphics& g, const Plot& p) const;
-    void paintMarks (juce::Graphics& g, const Plot& p) const;
-    void paintLegend (juce::Graphics& g) const;
+    void paintMarks (juce::Graphics& g, const Plot& p);
+    void paintLegend (juce::Graphics& g);
+    const juce::String& readoutText (bool smash);
+    const juce::ColourGradient& outputFillFor (const Plot& p);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScopeView)
 };
