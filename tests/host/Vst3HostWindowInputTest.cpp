@@ -19,6 +19,12 @@ using knock::test::prepare;
 using knock::test::pumpMessages;
 namespace places = knock::places;
 
+// The chooser's list: 28 px rows (the height of the chooser's text), 2 px separators, inside a
+// 2 px border; from the top "Default", a separator, the heading KIT, "Kit Starter", "Console Glue";
+// scrolled to its end, the last three rows are the commands save, delete and open the folder.
+constexpr int consoleGlueFromTop = 2 + 28 + 2 + 28 + 28 + 14;
+constexpr int saveCommandFromBottom = 2 + 28 + 28 + 14;
+
 /** Pumps the message loop until `holds` is true or 5 s have passed; whether it came true. */
 bool waitFor (const std::function<bool()>& holds)
 {
@@ -78,7 +84,63 @@ struct Session
                    ? juce::roundToInt (parameter->getValue() * static_cast<float> (count - 1))
                    : -1;
     }
+
+    /** The pop-up list the plug-in has open: the tallest of the other windows, in the editor's
+        coordinates, once it shows; empty when none opens. */
+    juce::Rectangle<int> openList() const
+    {
+        juce::Rectangle<int> list;
+        waitFor (
+            [&]
+            {
+                // The largest: the list's shadow is drawn in thin windows along its sides.
+                for (const auto& window : input->otherWindows())
+                    if (window.getWidth() * window.getHeight() > list.getWidth() * list.getHeight())
+                        list = window;
+                return list.getHeight() > 100 && list.getWidth() > 100;
+            });
+        return list.getHeight() > 100 && list.getWidth() > 100
+                   ? editor->getLocalArea (nullptr, list)
+                   : juce::Rectangle<int>();
+    }
+
+    /** Waits until no pop-up list is open and the choice made in it has been handled. */
+    bool listClosed() const
+    {
+        const auto closed = waitFor (
+            [&]
+            {
+                for (const auto& window : input->otherWindows())
+                    if (window.getHeight() > 100 && window.getWidth() > 100)
+                        return false;
+                return true;
+            });
+        // The chooser acts on the choice in a message it posts to itself.
+        pumpMessages (100);
+        return closed;
+    }
 };
+
+/** Points at an entry of the open list, lets the list see the pointer rest there, and clicks it:
+    the framework's lists act on a release only over the entry they highlighted, and not within
+    250 ms of opening. */
+bool pickInList (Session& s, juce::Point<int> entry)
+{
+    if (!s.input->move (entry))
+        return false;
+    pumpMessages (300);
+    return s.input->click (entry, 100);
+}
+
+/** Rests the pointer on the arrow at the bottom of a long list until the list has scrolled to its
+    end, as a user does (the wheel turns the list only when it has the keyboard focus). */
+bool scrollListToEnd (Session& s, juce::Rectangle<int> list)
+{
+    if (!s.input->move ({list.getCentreX(), list.getBottom() - 8}))
+        return false;
+    pumpMessages (2000);
+    return true;
+}
 
 /** One thing a user does and, unless it only prepares the next step, what the host then sees. */
 struct Step
@@ -92,7 +154,15 @@ struct InputCase
 {
     const char* name;
     std::vector<Step> steps;
+    /** Why the case fails under Wine for now; it then runs only when KNOCKWELL_WINE_KNOWN_FAULTS
+        is set. */
+    const char* knownFault = nullptr;
 };
+
+// Under Wine the chooser's list neither follows the pointer nor stays open: it keeps "Default"
+// highlighted, so a click in it picks "Default", or it closes itself at the pointer's first move
+// over it.
+constexpr auto listFault = "the chooser's list does not follow the pointer under Wine";
 
 std::ostream& operator<< (std::ostream& out, const InputCase& c) { return out << c.name; }
 
@@ -142,6 +212,32 @@ const InputCase inputCases[] = {
       clickAt ("DRIVE's third mode tile",
                places::modeTile (3, 2),
                [] (auto& s) { return s.choice ("driveMode", 5) == 2; })}},
+    {"ChooserList",
+     {clickAt ("the chooser", places::presetChooser),
+      {"Console Glue in the list",
+       [] (Session& s)
+       {
+           const auto list = s.openList();
+           return !list.isEmpty() &&
+                  pickInList (s, {list.getX() + 60, list.getY() + consoleGlueFromTop});
+       },
+       [] (auto& s) { return s.preset() == 2; }}},
+     listFault},
+    {"SaveCardTyping",
+     {clickAt ("the chooser", places::presetChooser),
+      {"Save preset as... at the end of the list",
+       [] (Session& s)
+       {
+           const auto list = s.openList();
+           return !list.isEmpty() && scrollListToEnd (s, list) &&
+                  pickInList (s, {list.getX() + 60, list.getBottom() - saveCommandFromBottom}) &&
+                  s.listClosed();
+       },
+       nullptr},
+      {"a name typed and Return",
+       [] (Session& s) { return s.input->type (typedName) && s.input->key ("Return"); },
+       [] (auto& s) { return s.userPreset() == typedName; }}},
+     listFault},
     {"ArrowKeys",
      {clickAt ("the view's background, for the keyboard focus", places::emptySpace),
       pressKey ("the down arrow", "Down", [] (auto& s) { return s.preset() == 1; }),
@@ -158,6 +254,10 @@ protected:
     {
         if (const auto reason = knock::test::WineInput::unavailableReason(); reason.isNotEmpty())
             GTEST_SKIP() << reason;
+        if (const auto* fault = GetParam().knownFault;
+            fault != nullptr &&
+            juce::SystemStats::getEnvironmentVariable ("KNOCKWELL_WINE_KNOWN_FAULTS", {}).isEmpty())
+            GTEST_SKIP() << fault << " (set KNOCKWELL_WINE_KNOWN_FAULTS to run it)";
 
         session.plugin = loadPlugin();
         ASSERT_NE (session.plugin, nullptr);
@@ -169,6 +269,8 @@ protected:
         session.editor->setSize (static_cast<int> (places::viewWidth),
                                  static_cast<int> (places::viewHeight));
         session.editor->setVisible (true);
+        // As a host does with the window it opens: in front, and the active one.
+        session.editor->toFront (true);
         session.input = std::make_unique<knock::test::WineInput> (*session.editor);
         ASSERT_TRUE (waitFor (
             [this] { return session.editor->isShowing() && session.input->xWindow() != 0; }))
