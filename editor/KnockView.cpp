@@ -49,7 +49,8 @@ KnockView::KnockView (KnockProcessor& p)
     , autoLevelPills (p.apvts, "autoLevel", Palette::teal, "AUTO LEVEL")
     , clipPills (p.apvts, "clipOn", Palette::red, "CLIP")
 {
-    // Presses anywhere in the editor reach mouseDown, so a click makes the arrow keys work.
+    // Presses anywhere in the editor reach the mouse handlers, so a click makes the arrow keys
+    // work.
     setWantsKeyboardFocus (true);
     addMouseListener (this, true);
 
@@ -61,6 +62,8 @@ KnockView::KnockView (KnockProcessor& p)
     presetBox.setTextWhenNothingSelected ("Choose a preset");
     presetBox.setTooltip ("Factory presets and your own. Up/down arrow keys step through them.");
     presetBox.onChange = [this] { handlePresetChoice(); };
+    // With the focus the chooser would step its own entries with the arrow keys, commands included.
+    presetBox.setWantsKeyboardFocus (false);
     addAndMakeVisible (presetBox);
 
     prevButton.setTooltip ("Previous preset");
@@ -453,14 +456,19 @@ bool KnockView::keyPressed (const juce::KeyPress& key)
     return false;
 }
 
+void KnockView::focusGained (FocusChangeType)
+{
+    // The window hands the keyboard back to the view when it regains it, for example when the
+    // chooser's list closes after a click in it; an open card keeps it.
+    if (presetOverlay.isVisible())
+        presetOverlay.holdKeyboard();
+}
+
 void KnockView::mouseDown (const juce::MouseEvent& event)
 {
     // The chooser opens its list after this press, so the list it opens is current.
     if (event.eventComponent == &presetBox || presetBox.isParentOf (event.eventComponent))
         rescanPresetFiles();
-
-    if (!presetOverlay.isVisible())
-        grabKeyboardFocus();
 }
 
 void KnockView::mouseEnter (const juce::MouseEvent&)
@@ -476,5 +484,10 @@ void KnockView::mouseExit (const juce::MouseEvent&)
 void KnockView::mouseUp (const juce::MouseEvent&)
 {
     juce::Desktop::getInstance().getMainMouseSource().forceMouseCursorUpdate();
+
+    // A press anywhere makes the arrow keys step presets. The focus is taken once the press is
+    // over: a button that loses it while held forgets it was pressed and never clicks.
+    if (!presetOverlay.isVisible() && !hasKeyboardFocus (false))
+        grabKeyboardFocus();
 }
 } // namespace knock

@@ -42,6 +42,29 @@ int currentUserPosition (const KnockProcessor& processor, const juce::Array<juce
 
     return -1;
 }
+
+/** Hangs on a user entry of the chooser's list. The chooser reports no change when the entry
+    chosen is the one it already shows, but choosing the current user preset again reloads it. */
+struct ChosenAgain : juce::PopupMenu::CustomCallback
+{
+    ChosenAgain (KnockView& v, int entryId) : view (&v), id (entryId) {}
+
+    bool menuItemTriggered() override
+    {
+        if (view != nullptr && view->presetBox.getSelectedId() == id)
+            juce::MessageManager::callAsync (
+                [v = view]
+                {
+                    if (v != nullptr)
+                        v->handlePresetChoice();
+                });
+
+        return true;
+    }
+
+    juce::Component::SafePointer<KnockView> view;
+    const int id;
+};
 } // namespace
 
 void KnockView::refreshPresetList()
@@ -84,6 +107,11 @@ void KnockView::refreshPresetList()
     for (int i = 0; i < userPresetFiles.size(); ++i)
         presetBox.addItem (userPresetFiles.getReference (i).getFileNameWithoutExtension(),
                            firstUserId + i);
+
+    for (juce::PopupMenu::MenuItemIterator entries (*presetBox.getRootMenu()); entries.next();)
+        if (auto& entry = entries.getItem();
+            entry.itemID >= firstUserId && entry.itemID < saveCommandId)
+            entry.customCallback = new ChosenAgain (*this, entry.itemID);
 
     presetBox.addSeparator();
     presetBox.addItem ("Save preset as...", saveCommandId);

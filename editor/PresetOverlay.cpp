@@ -48,6 +48,14 @@ PresetOverlay::PresetOverlay()
 
     addAndMakeVisible (actionButton);
     addAndMakeVisible (cancelButton);
+
+    // The card holds the keyboard while it is open, so the view's arrow keys rest; on the delete
+    // card no button may hold it, or return would press that button. A click on the card leaves
+    // the focus where it is (in the name field on the save card).
+    setWantsKeyboardFocus (true);
+    setMouseClickGrabsKeyboardFocus (false);
+    actionButton.setWantsKeyboardFocus (false);
+    cancelButton.setWantsKeyboardFocus (false);
     setVisible (false);
 }
 
@@ -66,7 +74,7 @@ void PresetOverlay::showSave (const juce::String& proposedName,
 
     setVisible (true);
     toFront (true);
-    nameEditor.grabKeyboardFocus();
+    holdKeyboard();
     repaint();
 }
 
@@ -80,6 +88,14 @@ void PresetOverlay::showDelete (const juce::String& name)
     setVisible (true);
     toFront (true);
     repaint();
+}
+
+void PresetOverlay::holdKeyboard()
+{
+    if (saveMode)
+        nameEditor.grabKeyboardFocus();
+    else
+        grabKeyboardFocus();
 }
 
 void PresetOverlay::commit()
@@ -130,6 +146,13 @@ void PresetOverlay::mouseDown (const juce::MouseEvent& event)
 {
     if (!cardBounds().contains (event.getPosition()))
         hide();
+}
+
+bool PresetOverlay::keyPressed (const juce::KeyPress& key)
+{
+    // Deleting takes a click on DELETE: return and escape do nothing on that card.
+    const auto code = key.getKeyCode();
+    return !saveMode && (code == juce::KeyPress::returnKey || code == juce::KeyPress::escapeKey);
 }
 
 void PresetOverlay::paint (juce::Graphics& g)

@@ -23,11 +23,16 @@ public:
     /** Opens the delete card asking about name. */
     void showDelete (const juce::String& name);
 
+    /** Gives the open card the keyboard: the name field on the save card, the card itself on the
+        delete card. */
+    void holdKeyboard();
+
     /** Confirms the open card: hides it, then saves or deletes through the callbacks. A name that
         gives no file name keeps the save card open. */
     void commit();
 
     void mouseDown (const juce::MouseEvent& event) override;
+    bool keyPressed (const juce::KeyPress& key) override;
     void paint (juce::Graphics& g) override;
     void resized() override;
 

@@ -2,6 +2,7 @@
 
 #include "plugin/ChoiceNames.h"
 #include "plugin/ParamIds.h"
+#include "plugin/SwitchParameter.h"
 #include "plugin/ValueText.h"
 
 namespace knock
@@ -43,7 +44,7 @@ void addBoolParameter (juce::AudioProcessorValueTreeState::ParameterLayout& layo
                        const juce::String& name,
                        bool defaultValue)
 {
-    layout.add (std::make_unique<juce::AudioParameterBool> (
+    layout.add (std::make_unique<SwitchParameter> (
         juce::ParameterID { id, parameterVersion }, name, defaultValue));
 }
 

@@ -1,3 +1,4 @@
+#include "ExpectedLayout.h"
 #include "PresetTestHelpers.h"
 
 #include "plugin/ParamIds.h"
@@ -185,6 +186,96 @@ TEST (HostState, SaveRestoreSaveGivesTheSameState)
         restoredValues[child->getStringAttribute ("id")] = child->getStringAttribute ("value");
 
     EXPECT_EQ (restoredValues, originalValues);
+}
+
+TEST (HostState, SwitchesReadBackAfterARestoreWhatTheHostReadBefore)
+{
+    const float hostValues[] = { 0.0f, 0.28f, 0.49f, 0.5f, 0.51f, 0.93f, 1.0f };
+
+    for (const auto& row : knock::test::expectedLayout)
+    {
+        if (row.kind != knock::test::Kind::flag)
+            continue;
+
+        for (const auto sent : hostValues)
+        {
+            SCOPED_TRACE (juce::String (row.id) + " at " + juce::String (sent));
+            KnockProcessor first;
+            auto* parameter = first.apvts.getParameter (row.id);
+            parameter->setValueNotifyingHost (sent);
+            const auto before = parameter->getValue();
+            EXPECT_EQ (before, sent >= 0.5f ? 1.0f : 0.0f);
+
+            const auto saved = save (first);
+
+            KnockProcessor second;
+            restore (second, saved);
+            EXPECT_EQ (second.apvts.getParameter (row.id)->getValue(), before);
+
+            // A restore must also undo a later value on the same side, which leaves the value
+            // tree as it was.
+            for (const auto later : hostValues)
+            {
+                parameter->setValueNotifyingHost (later);
+                restore (first, saved);
+                EXPECT_EQ (parameter->getValue(), before) << "after " << later;
+            }
+        }
+    }
+}
+
+TEST (HostState, WritesTheBlockByteForByte)
+{
+    KnockProcessor processor;
+
+    // Switches get host values between the ends; the state keeps the on/off each one acts on.
+    const std::pair<const char*, float> hostValues[] = {
+        { "bypass", 0.49f }, { "autoLevel", 0.28f }, { "punchOn", 0.5f },
+        { "glueOn", 0.51f }, { "smashOn", 0.0f }, { "driveOn", 0.93f },
+        { "boomOn", 0.28f }, { "boomSnap", 0.93f }, { "toneOn", 1.0f },
+        { "roomOn", 0.49f }, { "clipOn", 0.07f }, { "glueRatio", 1.0f },
+        { "mix", 0.25f }, { "roomDecay", 1.0f }, { "lowCut", 0.0f },
+    };
+
+    for (const auto& [id, value] : hostValues)
+        processor.apvts.getParameter (id)->setValueNotifyingHost (value);
+
+    processor.apvts.state.setProperty ("panel", 3, nullptr);
+
+    // The framework writes the parameters sorted by id.
+    const std::pair<const char*, const char*> stored[] = {
+        { "autoLevel", "0.0" }, { "boom", "0.0" }, { "boomDecay", "40.0" },
+        { "boomFreq", "55.0" }, { "boomMode", "0.0" }, { "boomOn", "0.0" },
+        { "boomSnap", "1.0" }, { "bypass", "0.0" }, { "clipCeiling", "-0.2999992370605469" },
+        { "clipKnee", "30.0" }, { "clipOn", "0.0" }, { "clipPush", "0.0" },
+        { "drive", "0.0" }, { "driveDamp", "20000.0" }, { "driveMix", "100.0" },
+        { "driveMode", "0.0" }, { "driveOn", "1.0" }, { "driveTone", "0.0" },
+        { "duck", "0.0" }, { "duckRelease", "160.0000152587891" }, { "duckTarget", "0.0" },
+        { "glue", "0.0" }, { "glueAttack", "4.0" }, { "glueKey", "0.0" },
+        { "glueMakeup", "0.0" }, { "glueMix", "100.0" }, { "glueOn", "1.0" },
+        { "glueRatio", "3.0" }, { "glueRelease", "4.0" }, { "highCut", "20000.0" },
+        { "highFreq", "7000.0" }, { "highGain", "0.0" }, { "inGain", "0.0" },
+        { "keyHpf", "59.99999618530273" }, { "lowCut", "20.0" }, { "lowFreq", "79.99999237060547" },
+        { "lowGain", "0.0" }, { "midFreq", "1000.0" }, { "midGain", "0.0" },
+        { "midQ", "0.9000000357627869" }, { "mix", "25.0" }, { "outGain", "0.0" },
+        { "punch", "0.0" }, { "punchOn", "1.0" }, { "punchSpeed", "50.0" },
+        { "room", "0.0" }, { "roomDecay", "5.0" }, { "roomGate", "260.0" },
+        { "roomLowCut", "149.9999847412109" }, { "roomMode", "0.0" }, { "roomOn", "0.0" },
+        { "roomPre", "4.0" }, { "roomSize", "40.0" }, { "roomTone", "8000.0" },
+        { "roomWidth", "100.0" }, { "smash", "0.0" }, { "smashAttack", "0.8000000715255737" },
+        { "smashCrush", "14.0" }, { "smashKey", "0.0" }, { "smashOn", "0.0" },
+        { "smashRelease", "90.00000762939453" }, { "smashTone", "15.0" }, { "source", "0.0" },
+        { "sustain", "0.0" }, { "toneOn", "1.0" },
+    };
+
+    juce::String expected (R"(<?xml version="1.0" encoding="UTF-8"?> )"
+                           R"(<Knock preset="0" panel="3" version="0.1">)");
+
+    for (const auto& [id, value] : stored)
+        expected << "<PARAM id=\"" << id << "\" value=\"" << value << "\"/>";
+
+    expected << "</Knock>";
+    EXPECT_EQ (save (processor), wrap (expected));
 }
 
 TEST (HostState, LowerCaseRootIsAccepted)

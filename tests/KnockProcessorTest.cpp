@@ -201,6 +201,19 @@ TEST_F (ProcessorFixture, PrepareWhileBypassedStartsFullyDry)
         ASSERT_EQ (out[0][static_cast<size_t> (i)], in[static_cast<size_t> (i - latency)]) << i;
 }
 
+TEST (KnockProcessor, BypassActsOnTheOnOffTheStateKeeps)
+{
+    // From 0.5 up the state stores bypass as on, so the audio path must be bypassed there too.
+    for (const auto sent : { 0.28f, 0.49f, 0.5f, 0.51f, 0.93f })
+    {
+        SCOPED_TRACE (sent);
+        KnockProcessor processor;
+        processor.getBypassParameter()->setValueNotifyingHost (sent);
+        processor.prepareToPlay (48000.0, 512);
+        EXPECT_EQ (processor.bypassFade, sent >= 0.5f ? 1.0f : 0.0f);
+    }
+}
+
 TEST_F (ProcessorFixture, NonFiniteOutputSilencesTheBlockAndTheNextIsClean)
 {
     makeTransparent();

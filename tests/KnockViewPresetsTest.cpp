@@ -84,8 +84,19 @@ struct ViewPresets : EditorFixture
         return v;
     }
 
-    /** Picks an entry of the chooser as a click in its list would. */
-    void choose (int id) { view().presetBox.setSelectedId (id, juce::sendNotificationSync); }
+    /** Picks an entry of the chooser as a click in its list does: the entry's own callback runs,
+        then the chooser selects it, reporting a change only when it is not the entry it shows. */
+    void choose (int id)
+    {
+        auto& box = view().presetBox;
+        for (juce::PopupMenu::MenuItemIterator entries (*box.getRootMenu()); entries.next();)
+            if (auto& entry = entries.getItem();
+                entry.itemID == id && entry.customCallback != nullptr)
+                entry.customCallback->menuItemTriggered();
+
+        box.setSelectedId (id, juce::sendNotificationSync);
+        knock::test::deliverPostedMessages();
+    }
 
     juce::String current()
     {
@@ -283,7 +294,6 @@ TEST_F (ViewPresets, ChoosingTheCurrentFactoryPresetDoesNothingButAUserPresetRel
 
     v.toastText.clear();
     setParameter (*processor, knock::ParamIds::punch, 77.0f);
-    v.presetBox.setSelectedId (0, juce::dontSendNotification);
     choose (consoleGlue + 1);
     EXPECT_EQ (knock::test::plainValue (*processor, knock::ParamIds::punch), 77.0f);
     EXPECT_TRUE (v.toastText.isEmpty());
@@ -291,7 +301,6 @@ TEST_F (ViewPresets, ChoosingTheCurrentFactoryPresetDoesNothingButAUserPresetRel
     choose (1001);
     setParameter (*processor, knock::ParamIds::glue, 90.0f);
     v.toastText.clear();
-    v.presetBox.setSelectedId (0, juce::dontSendNotification);
     choose (1001);
     EXPECT_NEAR (knock::test::plainValue (*processor, knock::ParamIds::glue), 33.0f, 0.01f);
     EXPECT_EQ (v.toastText, "Your preset: Warm");

@@ -37,7 +37,16 @@ TEST (ParameterLayout, ListsEveryParameterInHostOrderWithRangeAndDefault)
 
         switch (row.kind)
         {
-            case Kind::flag: EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (p), nullptr); break;
+            case Kind::flag:
+                // What a VST3 host is told: two steps, a switch, in no special category.
+                EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (p), nullptr);
+                EXPECT_EQ (p->getNumSteps(), 2);
+                EXPECT_TRUE (p->isDiscrete());
+                EXPECT_TRUE (p->isBoolean());
+                EXPECT_EQ (p->getCategory(), juce::AudioProcessorParameter::genericParameter);
+                EXPECT_EQ (p->getText (0.0f, 100), "Off");
+                EXPECT_EQ (p->getText (1.0f, 100), "On");
+                break;
             case Kind::choice: EXPECT_NE (dynamic_cast<juce::AudioParameterChoice*> (p), nullptr); break;
             case Kind::stepped:
                 EXPECT_FLOAT_EQ (range.interval, 0.1f);

@@ -216,6 +216,29 @@ TEST_F (Overlay, DeleteCardAsksAboutTheNameAndConfirmsWithDelete)
     EXPECT_TRUE (saved.isEmpty());
 }
 
+// Deleting takes a click on DELETE. The card holds the keyboard while open, return and escape do
+// nothing there, and neither button can take the keyboard for return to press it.
+TEST_F (Overlay, DeleteCardIgnoresReturnAndEscape)
+{
+    overlay.showDelete ("Warm");
+
+    for (const auto key : {juce::KeyPress::returnKey, juce::KeyPress::escapeKey})
+    {
+        EXPECT_TRUE (overlay.keyPressed (juce::KeyPress (key))) << key;
+        knock::test::deliverPostedMessages();
+        EXPECT_TRUE (overlay.isVisible()) << key;
+    }
+
+    EXPECT_EQ (deletes, 0);
+    EXPECT_FALSE (overlay.actionButton.getWantsKeyboardFocus());
+    EXPECT_FALSE (overlay.cancelButton.getWantsKeyboardFocus());
+
+    // The save card leaves its keys to the name field.
+    overlay.showSave ("Warm", existsOnlyWarm);
+    EXPECT_FALSE (overlay.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+    EXPECT_TRUE (overlay.isVisible());
+}
+
 TEST_F (Overlay, DrawsTheVeilCardAndTexts)
 {
     overlay.showSave ("Warm", existsOnlyWarm);

@@ -177,6 +177,31 @@ TEST_F (UserPresets, WritesTheDocumentByteForByte)
                1);
 }
 
+TEST_F (UserPresets, SwitchesBetweenTheEndsAreWrittenAsTheirOnOff)
+{
+    // Host values between 0 and 1 give the file that the same switches set to their ends give.
+    const std::pair<const char*, float> hostValues[] = {
+        { "autoLevel", 0.28f }, { "punchOn", 0.49f }, { "glueOn", 0.5f },  { "smashOn", 0.51f },
+        { "driveOn", 0.93f },   { "boomOn", 0.07f },  { "boomSnap", 0.5f }, { "clipOn", 0.28f },
+    };
+
+    for (const auto& [id, value] : hostValues)
+        processor.apvts.getParameter (id)->setValueNotifyingHost (value);
+
+    ASSERT_TRUE (processor.saveUserPreset ("Between"));
+    const auto between = bytesOf (presets.getChildFile ("Between.knockwellpreset"));
+
+    KnockProcessor atTheEnds;
+
+    for (const auto& [id, value] : hostValues)
+        atTheEnds.apvts.getParameter (id)->setValueNotifyingHost (value >= 0.5f ? 1.0f : 0.0f);
+
+    ASSERT_TRUE (atTheEnds.saveUserPreset ("Between"));
+    EXPECT_EQ (bytesOf (presets.getChildFile ("Between.knockwellpreset")), between);
+    EXPECT_TRUE (between.contains ("  <PARAM id=\"glueOn\" value=\"1.0\"/>\r\n"));
+    EXPECT_TRUE (between.contains ("  <PARAM id=\"clipOn\" value=\"0.0\"/>\r\n"));
+}
+
 TEST_F (UserPresets, EscapesTheNameAndWrapsALongRootTag)
 {
     struct Case

@@ -155,3 +155,37 @@ TEST (Vst3Host, StateRoundTripsIntoASecondInstance)
     EXPECT_NEAR (findParameter (*third, "roomDecay")->getValue(), 0.73f, 1.0e-6f);
     EXPECT_EQ (findParameter (*third, "glueRatio")->getCurrentValueAsText(), "10:1");
 }
+
+// A host reads every switch back after a restore as it read it before the save, whatever value
+// between 0 and 1 it set in the meantime, on either side of the middle.
+TEST (Vst3Host, SwitchesReadBackTheSameAfterAStateRoundTrip)
+{
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+
+    std::vector<juce::AudioProcessorParameter*> switches;
+    for (int i = 0; i < 65; ++i)
+        if (knock::test::expectedLayout[i].kind == knock::test::Kind::flag)
+            switches.push_back (plugin->getParameters()[i]);
+    ASSERT_EQ (switches.size(), 11u);
+
+    juce::MemoryBlock saved;
+    plugin->getStateInformation (saved);
+    std::vector<float> before;
+    for (auto* p : switches)
+        before.push_back (p->getValue());
+
+    for (const auto later : { 0.0f, 0.28f, 0.49f, 0.5f, 0.51f, 0.93f, 1.0f })
+    {
+        SCOPED_TRACE (later);
+        for (auto* p : switches)
+            p->setValueNotifyingHost (later);
+        knock::test::pumpMessages (20);
+
+        plugin->setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+        knock::test::pumpMessages (20);
+
+        for (size_t i = 0; i < switches.size(); ++i)
+            EXPECT_EQ (switches[i]->getValue(), before[i]) << switches[i]->getName (100);
+    }
+}
