@@ -455,6 +455,22 @@ protected:
 
     juce::Point<int> at (juce::Point<float> place) const { return inWindow (place, width); }
 
+    /** Gives the keyboard to a window of the host's own, as when the user comes to the plug-in
+        from the host's main window. */
+    void focusHostWindow()
+    {
+        if (!hostWindow.isOnDesktop())
+        {
+            hostWindow.setWantsKeyboardFocus (true);
+            hostWindow.setBounds (0, 900, 200, 100);
+            hostWindow.addToDesktop (0);
+            hostWindow.setVisible (true);
+        }
+        hostWindow.toFront (true);
+        hostWindow.grabKeyboardFocus();
+        waitUntil ([&] { return hostWindow.hasKeyboardFocus (false); }, 2000);
+    }
+
     /** Presses at a place and lets go a moment later, as a hand does: the plug-in sees the press
         before the release. */
     void click (juce::Point<float> place)
@@ -473,10 +489,17 @@ protected:
         knock::test::movePointer (window, p.x, p.y);
     }
 
+    /** Two clicks at a place, as quick as a hand gives them. */
     void doubleClick (juce::Point<float> place)
     {
         const auto p = at (place);
-        ASSERT_TRUE (knock::test::doubleClickWindow (window, p.x, p.y));
+        for (int i = 0; i < 2; ++i)
+        {
+            ASSERT_TRUE (knock::test::pressInWindow (window, p.x, p.y));
+            pumpMessages (30);
+            ASSERT_TRUE (knock::test::releaseButton());
+            pumpMessages (60);
+        }
     }
 
     /** Drags upwards from a place by `up` view units, as a user turns a knob up. */
@@ -635,6 +658,7 @@ protected:
     }
 
     std::unique_ptr<juce::AudioProcessorEditor> editor;
+    juce::Component hostWindow;
     unsigned long window = 0;
     int width = 0;
     juce::File presetFolder;
@@ -927,6 +951,7 @@ TEST_F (Vst3HostEditorInput, EveryKindOfControlWorksInTheWindow)
             pumpMessages (100);
         }
 
+        focusHostWindow();
         const auto before = read();
         const auto look = capture();
 
