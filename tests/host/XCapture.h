@@ -16,6 +16,22 @@ struct WindowPixels
     std::uint32_t at (int x, int y) const { return argb[static_cast<std::size_t> (y * width + x)]; }
 };
 
+/** Where a window lies on the screen, in the screen's pixels. */
+struct ScreenArea
+{
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+/** The window's place on the screen; empty when there is no display or it is not viewable. */
+ScreenArea placeOf (unsigned long window);
+
+/** The viewable windows directly on the root window (the top-level ones, such as a pop-up menu
+    of a plug-in), from the bottom of the stack to the top. */
+std::vector<unsigned long> topLevelWindows();
+
 /** The screen's pixels where the window with this X id lies, read from the root window so that
     windows embedded in it count; empty when there is no display or the window is not viewable. */
 WindowPixels captureWindow (unsigned long window);
@@ -26,6 +42,15 @@ WindowPixels captureWindow (unsigned long window);
 
 /** Presses and releases the left button at (x, y) of the window. */
 bool clickWindow (unsigned long window, int x, int y);
+
+/** Presses the left button at (x, y) of the window and keeps it down. */
+bool pressInWindow (unsigned long window, int x, int y);
+
+/** Releases the left button wherever the pointer is. */
+bool releaseButton();
+
+/** Moves the pointer to (x, y) of the window without pressing anything. */
+bool movePointer (unsigned long window, int x, int y);
 
 /** Two clicks at (x, y), close enough together to count as a double-click. */
 bool doubleClickWindow (unsigned long window, int x, int y);
