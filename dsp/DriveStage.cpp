@@ -31,6 +31,9 @@ void DriveStage::prepare (double newSampleRate, int maxBlock)
     preGain.coefficient = coefficient (rampSeconds, oversampledRate);
     makeup.coefficient = coefficient (rampSeconds, oversampledRate);
     mixFade.coefficient = coefficient (rampSeconds, sampleRate);
+
+    for (auto& blocker : dcBlocker)
+        blocker.setCutoff (dcBlockerHz, sampleRate);
     reset();
 }
 
@@ -63,7 +66,6 @@ void DriveStage::setTone (float driveTone, float driveDamp) noexcept
         tiltHigh[c].setHighShelf (oversampledRate, 700.0, 0.6, tiltDb);
         damp[c].setLowPass (
             oversampledRate, std::min (static_cast<double> (driveDamp), 22000.0), 0.707);
-        dcBlocker[c].setCutoff (dcBlockerHz, sampleRate);
     }
 }
 
