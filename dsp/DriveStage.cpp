@@ -3,7 +3,6 @@
 #include "dsp/Coefficient.h"
 #include "dsp/Decibels.h"
 #include "dsp/DriveShape.h"
-#include "dsp/SmootherRamp.h"
 
 #include <algorithm>
 #include <cmath>
@@ -94,7 +93,7 @@ void DriveStage::process (const EngineParams& params, float* const* io, int numS
         // Silence in and nothing left ringing: the driven side could only give silence too.
         // The gains glide on as they would, and the next loud block starts from clean filters.
         rampGains (params, HalfBandOversampler::factor * n);
-        smootherRamp (mixFade, mixTarget, fadeSteps.data(), n);
+        mixFade.run (mixTarget, fadeSteps.data(), n);
         aligned.passClean (io, n);
         running = false;
         return;
@@ -159,7 +158,7 @@ void DriveStage::process (const EngineParams& params, float* const* io, int numS
 
     aligned.oversampler.processDown (io, n);
 
-    smootherRamp (mixFade, mixTarget, fadeSteps.data(), n);
+    mixFade.run (mixTarget, fadeSteps.data(), n);
     const auto* fades = fadeSteps.data();
     auto* outLeft = io[0];
     auto* outRight = io[1];
@@ -186,8 +185,7 @@ void DriveStage::process (const EngineParams& params, float* const* io, int numS
 void DriveStage::rampGains (const EngineParams& params, int upCount) noexcept
 {
     const auto mode = params.driveMode;
-    smootherRamp (
-        preGain, dbToGain (params.drive) * drivePreGainAt (mode), preSteps.data(), upCount);
-    smootherRamp (makeup, driveTrim (mode, params.drive), makeupSteps.data(), upCount);
+    preGain.run (dbToGain (params.drive) * drivePreGainAt (mode), preSteps.data(), upCount);
+    makeup.run (driveTrim (mode, params.drive), makeupSteps.data(), upCount);
 }
 } // namespace knock

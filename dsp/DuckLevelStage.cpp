@@ -2,7 +2,6 @@
 
 #include "dsp/Coefficient.h"
 #include "dsp/Decibels.h"
-#include "dsp/SmootherRamp.h"
 #include "dsp/VectorMath.h"
 
 #include <xsimd/xsimd.hpp>
@@ -91,7 +90,7 @@ float DuckLevelStage::duckPiece (const float* key,
             for (size_t i = 0; i < n; ++i)
                 envelope -= envelope * release;
 
-        smootherRamp (duckGain, 1.0f, gains, numSamples);
+        duckGain.run (1.0f, gains, numSamples);
         return 0.0f;
     }
 
@@ -205,7 +204,7 @@ void DuckLevelStage::followLevel (bool autoLevel, float* gains, int numSamples) 
 
     if (!autoLevel)
     {
-        smootherRamp (levelGain, 1.0f, gains, numSamples);
+        levelGain.run (1.0f, gains, numSamples);
         return;
     }
 

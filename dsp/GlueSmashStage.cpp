@@ -3,7 +3,6 @@
 #include "dsp/Coefficient.h"
 #include "dsp/Decibels.h"
 #include "dsp/GlueTables.h"
-#include "dsp/SmootherRamp.h"
 #include "dsp/SourceTable.h"
 #include "dsp/VectorMath.h"
 
@@ -21,15 +20,6 @@ constexpr double matchGainSeconds = 0.25;
 // The level match follows 2.5 times faster than the auto level's 1.5 s average.
 constexpr double matchPowerSeconds = 1.5;
 constexpr double keyFilterQ = 0.707;
-
-/** Steps a smoother through a piece into out; returns whether it had settled, every step giving
-    the same value. */
-bool ramp (Smoother& smoother, float target, float* out, int numSamples) noexcept
-{
-    const auto settled = Smoother (smoother).step (target) == smoother.value;
-    smootherRamp (smoother, target, out, numSamples);
-    return settled;
-}
 
 /** A compressor's targets into out, 0 throughout while below the knee; returns whether smoothing
     them would move anything: false once the reduction has settled at 0 as well. */
@@ -239,12 +229,12 @@ void GlueSmashStage::process (const EngineParams& params,
 void GlueSmashStage::processPiece (const Targets& t, const Io& io, int numSamples) noexcept
 {
     const auto n = numSamples;
-    ramp (crushGain, t.crush, crush.data(), n);
-    const auto makeupSteady = ramp (glueMakeup, t.makeupDb, makeup.data(), n);
-    glueSilent = ramp (glueMix, t.blend, blend.data(), n) && makeupSteady &&
+    crushGain.run (t.crush, crush.data(), n);
+    const auto makeupSteady = glueMakeup.run (t.makeupDb, makeup.data(), n);
+    glueSilent = glueMix.run (t.blend, blend.data(), n) && makeupSteady &&
                  std::abs (glueMix.value) <= silentAmount && glueMakeup.value <= silentMakeupDb;
-    smashSilent = ramp (smashAmount, t.smash, smash.data(), n) &&
-                  std::abs (smashAmount.value) <= silentAmount;
+    smashSilent =
+        smashAmount.run (t.smash, smash.data(), n) && std::abs (smashAmount.value) <= silentAmount;
 
     detect (t, io, n);
     glueMoving = targetsInto (glueComp, glueLevel.data(), levelDb.data(), glueReduction.data(), n);
