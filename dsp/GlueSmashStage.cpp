@@ -1,5 +1,6 @@
 #include "dsp/GlueSmashStage.h"
 
+#include "dsp/BiquadPair.h"
 #include "dsp/Coefficient.h"
 #include "dsp/Decibels.h"
 #include "dsp/GlueTables.h"
@@ -76,43 +77,6 @@ constexpr auto ones = []
     return a;
 }();
 } // namespace
-
-/** A tone section on both channels at once, in the two lanes of one register. The same
-    arithmetic as Biquad::process, lane by lane. */
-struct GlueSmashStage::SectionPair
-{
-    using Pair = xsimd::make_sized_batch_t<double, 2>;
-
-    explicit SectionPair (const std::array<Biquad, 2>& s) noexcept
-        : b0 ({s[0].b0, s[1].b0})
-        , b1 ({s[0].b1, s[1].b1})
-        , b2 ({s[0].b2, s[1].b2})
-        , a1 ({s[0].a1, s[1].a1})
-        , a2 ({s[0].a2, s[1].a2})
-        , z1 ({s[0].z1, s[1].z1})
-        , z2 ({s[0].z2, s[1].z2})
-    {
-    }
-
-    Pair process (Pair x) noexcept
-    {
-        const auto y = b0 * x + z1;
-        z1 = b1 * x - a1 * y + z2;
-        z2 = b2 * x - a2 * y;
-        return y;
-    }
-
-    void store (std::array<Biquad, 2>& s) const noexcept
-    {
-        for (size_t c = 0; c < 2; ++c)
-        {
-            s[c].z1 = z1.get (c);
-            s[c].z2 = z2.get (c);
-        }
-    }
-
-    Pair b0, b1, b2, a1, a2, z1, z2;
-};
 
 void GlueSmashStage::prepare (double newSampleRate)
 {
@@ -342,14 +306,8 @@ void GlueSmashStage::shape (const Io& io, int numSamples) noexcept
 void GlueSmashStage::match (int numSamples) noexcept
 {
     // The tone at 0 is a pass-through with nothing left in its state: nothing to do then.
-    const auto passing = [] (const Biquad& b)
-    {
-        return b.b0 == 1.0 && b.b1 == 0.0 && b.b2 == 0.0 && b.a1 == 0.0 && b.a2 == 0.0 &&
-               b.z1 == 0.0 && b.z2 == 0.0;
-    };
-
-    if (passing (smashToneLow[0]) && passing (smashToneLow[1]) && passing (smashToneHigh[0]) &&
-        passing (smashToneHigh[1]))
+    if (smashToneLow[0].isPassThrough() && smashToneLow[1].isPassThrough() &&
+        smashToneHigh[0].isPassThrough() && smashToneHigh[1].isPassThrough())
         tone<false> (numSamples);
     else
         tone<true> (numSamples);
@@ -397,7 +355,7 @@ void GlueSmashStage::match (int numSamples) noexcept
 
 template <bool toned> void GlueSmashStage::tone (int numSamples) noexcept
 {
-    SectionPair low (smashToneLow), high (smashToneHigh);
+    BiquadPair low (smashToneLow), high (smashToneHigh);
     auto powerInNow = matchPowerIn;
     auto powerOutNow = matchPowerOut;
     const auto c = matchCoeff;
@@ -410,7 +368,7 @@ template <bool toned> void GlueSmashStage::tone (int numSamples) noexcept
         if constexpr (toned)
         {
             const auto y = high.process (low.process (
-                SectionPair::Pair ({static_cast<double> (l), static_cast<double> (r)})));
+                BiquadPair::Lanes ({static_cast<double> (l), static_cast<double> (r)})));
             l = shapedLeft[i] = static_cast<float> (y.get (0));
             r = shapedRight[i] = static_cast<float> (y.get (1));
         }
