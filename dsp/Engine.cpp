@@ -51,9 +51,9 @@ void Engine::prepare (double newSampleRate, int maxBlockSize)
     latencySamples = lookahead + drive.latency() + clip.latency();
 
     for (auto& line : mainDryDelay)
-        line.prepare (lookahead + drive.latency());
+        line.prepare (lookahead + drive.latency(), LatencyDelay::minMargin);
     for (auto& line : lookaheadDelay)
-        line.prepare (lookahead);
+        line.prepare (lookahead, LatencyDelay::minMargin);
 
     punchDetector.prepare (sampleRate);
     boomVoice.prepare (sampleRate);
