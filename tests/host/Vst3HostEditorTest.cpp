@@ -1137,6 +1137,73 @@ TEST_F (Vst3HostEditorInput, SaveCardTakesTypedNameAndReturnSaves)
     EXPECT_EQ (currentUserPreset(), "Warm Kit");
 }
 
+/** The rows of a capture of the chooser's list that are separator lines: across the list's width
+    one colour that is not the list's background (its outline at the bottom left out). */
+std::vector<int> separatorRows (const knock::test::WindowPixels& list)
+{
+    std::vector<int> rows;
+    for (int y = 0; y < list.height - 8; ++y)
+    {
+        const auto first = list.at (10, y);
+        bool line = !near (first, knock::Palette::panel, 12);
+        for (int x = 10; line && x < list.width - 10; ++x)
+            line = near (list.at (x, y), juce::Colour (first), 3);
+        if (line)
+            rows.push_back (y);
+    }
+    return rows;
+}
+
+// The save command clicked in the list, as a hand picks it (the list closing after a click in it
+// hands the keyboard back to the window): keys typed right away still go into the name field.
+TEST_F (Vst3HostEditorInput, SaveCardChosenWithAClickTakesTypedName)
+{
+    open();
+    const auto before = knock::test::topLevelWindows();
+    click (places::presetChooser);
+    unsigned long list = 0;
+    ASSERT_TRUE (waitUntil (
+        [&]
+        {
+            for (const auto w : knock::test::topLevelWindows())
+                if (std::find (before.begin(), before.end(), w) == before.end())
+                    list = w;
+            return list != 0;
+        }))
+        << "the chooser's list did not open";
+
+    // Its end, where the commands are, follows the last separator: three entries of one height.
+    knock::test::WindowPixels pixels;
+    std::vector<int> separators;
+    const auto middle = at (places::presetChooser).x - at ({809.0f, 0.0f}).x;
+    for (int notches = 0; notches < 10; ++notches)
+    {
+        knock::test::scrollInWindow (list, middle, 40, 10);
+        pumpMessages (100);
+    }
+    ASSERT_TRUE (waitUntil (
+        [&]
+        {
+            pixels = knock::test::captureWindow (list);
+            separators = separatorRows (pixels);
+            return pixels.height > 0 && !separators.empty() &&
+                   pixels.height - separators.back() > 60;
+        }))
+        << "the end of the chooser's list did not come into view";
+    const auto saveEntry = separators.back() + (pixels.height - separators.back()) / 6;
+    knock::test::movePointer (list, pixels.width / 2, saveEntry);
+    pumpMessages (150);
+    ASSERT_TRUE (knock::test::pressInWindow (list, pixels.width / 2, saveEntry));
+    pumpMessages (150);
+    ASSERT_TRUE (knock::test::releaseButton());
+    ASSERT_TRUE (showsPresetCard (waitForLook (showsPresetCard))) << "the save card did not open";
+
+    ASSERT_TRUE (knock::test::typeText ("Clicked Kit"));
+    key ("Return");
+    EXPECT_TRUE (waitUntil ([&] { return presetFile ("Clicked Kit").existsAsFile(); }))
+        << "return did not save the typed name";
+}
+
 // The delete card: return and escape do nothing and arrow keys do not step presets while it is
 // open; its DELETE button removes the file.
 TEST_F (Vst3HostEditorInput, DeleteCardIgnoresKeysAndDeletes)
