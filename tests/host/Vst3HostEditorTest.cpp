@@ -1159,18 +1159,8 @@ std::vector<int> separatorRows (const knock::test::WindowPixels& list)
 TEST_F (Vst3HostEditorInput, SaveCardChosenWithAClickTakesTypedName)
 {
     open();
-    const auto before = knock::test::topLevelWindows();
-    click (places::presetChooser);
-    unsigned long list = 0;
-    ASSERT_TRUE (waitUntil (
-        [&]
-        {
-            for (const auto w : knock::test::topLevelWindows())
-                if (std::find (before.begin(), before.end(), w) == before.end())
-                    list = w;
-            return list != 0;
-        }))
-        << "the chooser's list did not open";
+    const auto list = openPresetList();
+    ASSERT_NE (list, 0u) << "the chooser's list did not open";
 
     // Its end, where the commands are, follows the last separator: three entries of one height.
     knock::test::WindowPixels pixels;
