@@ -3,7 +3,6 @@
 #include "dsp/ClipCurve.h"
 #include "dsp/Coefficient.h"
 #include "dsp/Decibels.h"
-#include "dsp/SmootherRamp.h"
 #include "dsp/VectorMath.h"
 
 #include <algorithm>
@@ -80,9 +79,9 @@ void ClipStage::process (const EngineParams& params, float* const* io, int numSa
         // Silence in, far under any knee: the clipper would only pass it on. The smoothers glide
         // on as they would, and the next loud block starts from a clean oversampler.
         const auto upCount = HalfBandOversampler::factor * n;
-        smootherRamp (push, dbToGain (params.clipPush), pushSteps.data(), upCount);
-        smootherRamp (ceiling, dbToGain (params.clipCeiling), ceilingSteps.data(), upCount);
-        smootherRamp (fade, fadeTarget, fadeSteps.data(), n);
+        push.run (dbToGain (params.clipPush), pushSteps.data(), upCount);
+        ceiling.run (dbToGain (params.clipCeiling), ceilingSteps.data(), upCount);
+        fade.run (fadeTarget, fadeSteps.data(), n);
         aligned.passClean (io, n);
         decayMeter (0.0f, n);
         running = false;
@@ -101,8 +100,8 @@ void ClipStage::process (const EngineParams& params, float* const* io, int numSa
     const auto knee = clipKneeFraction (params.clipKnee);
 
     // Both channels follow the same smoother trajectories, worked out once.
-    smootherRamp (push, dbToGain (params.clipPush), pushSteps.data(), upCount);
-    smootherRamp (ceiling, dbToGain (params.clipCeiling), ceilingSteps.data(), upCount);
+    push.run (dbToGain (params.clipPush), pushSteps.data(), upCount);
+    ceiling.run (dbToGain (params.clipCeiling), ceilingSteps.data(), upCount);
 
     for (int j = 0; j < upCount; ++j)
         thresholdSteps[static_cast<size_t> (j)] =
@@ -137,7 +136,7 @@ void ClipStage::process (const EngineParams& params, float* const* io, int numSa
     // Once fully on, nothing leaves above the ceiling, whatever the downsampling filter's
     // overshoot.
     const auto limit = compensation * ceiling.value;
-    smootherRamp (fade, fadeTarget, fadeSteps.data(), n);
+    fade.run (fadeTarget, fadeSteps.data(), n);
     const auto* fades = fadeSteps.data();
 
     for (int c = 0; c < 2; ++c)

@@ -3,7 +3,6 @@
 #include "dsp/Coefficient.h"
 #include "dsp/Decibels.h"
 #include "dsp/DriveShape.h"
-#include "dsp/SmootherRamp.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +30,9 @@ void DriveStage::prepare (double newSampleRate, int maxBlock)
     preGain.coefficient = coefficient (rampSeconds, oversampledRate);
     makeup.coefficient = coefficient (rampSeconds, oversampledRate);
     mixFade.coefficient = coefficient (rampSeconds, sampleRate);
+
+    for (auto& blocker : dcBlocker)
+        blocker.setCutoff (dcBlockerHz, sampleRate);
     reset();
 }
 
@@ -63,7 +65,6 @@ void DriveStage::setTone (float driveTone, float driveDamp) noexcept
         tiltHigh[c].setHighShelf (oversampledRate, 700.0, 0.6, tiltDb);
         damp[c].setLowPass (
             oversampledRate, std::min (static_cast<double> (driveDamp), 22000.0), 0.707);
-        dcBlocker[c].setCutoff (dcBlockerHz, sampleRate);
     }
 }
 
@@ -92,7 +93,7 @@ void DriveStage::process (const EngineParams& params, float* const* io, int numS
         // Silence in and nothing left ringing: the driven side could only give silence too.
         // The gains glide on as they would, and the next loud block starts from clean filters.
         rampGains (params, HalfBandOversampler::factor * n);
-        smootherRamp (mixFade, mixTarget, fadeSteps.data(), n);
+        mixFade.run (mixTarget, fadeSteps.data(), n);
         aligned.passClean (io, n);
         running = false;
         return;
@@ -157,7 +158,7 @@ void DriveStage::process (const EngineParams& params, float* const* io, int numS
 
     aligned.oversampler.processDown (io, n);
 
-    smootherRamp (mixFade, mixTarget, fadeSteps.data(), n);
+    mixFade.run (mixTarget, fadeSteps.data(), n);
     const auto* fades = fadeSteps.data();
     auto* outLeft = io[0];
     auto* outRight = io[1];
@@ -184,8 +185,7 @@ void DriveStage::process (const EngineParams& params, float* const* io, int numS
 void DriveStage::rampGains (const EngineParams& params, int upCount) noexcept
 {
     const auto mode = params.driveMode;
-    smootherRamp (
-        preGain, dbToGain (params.drive) * drivePreGainAt (mode), preSteps.data(), upCount);
-    smootherRamp (makeup, driveTrim (mode, params.drive), makeupSteps.data(), upCount);
+    preGain.run (dbToGain (params.drive) * drivePreGainAt (mode), preSteps.data(), upCount);
+    makeup.run (driveTrim (mode, params.drive), makeupSteps.data(), upCount);
 }
 } // namespace knock

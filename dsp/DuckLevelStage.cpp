@@ -1,8 +1,8 @@
 #include "dsp/DuckLevelStage.h"
 
+#include "dsp/BiquadPair.h"
 #include "dsp/Coefficient.h"
 #include "dsp/Decibels.h"
-#include "dsp/SmootherRamp.h"
 #include "dsp/VectorMath.h"
 
 #include <xsimd/xsimd.hpp>
@@ -91,7 +91,7 @@ float DuckLevelStage::duckPiece (const float* key,
             for (size_t i = 0; i < n; ++i)
                 envelope -= envelope * release;
 
-        smootherRamp (duckGain, 1.0f, gains, numSamples);
+        duckGain.run (1.0f, gains, numSamples);
         return 0.0f;
     }
 
@@ -159,22 +159,16 @@ void DuckLevelStage::measure (const float* dryLeft,
     const auto n = static_cast<size_t> (numSamples);
 
     // The two filters share their design, so they run as one pair.
-    using Pair = xsimd::make_sized_batch_t<double, 2>;
-    const Pair b0 ({dryFilter.b0, wetFilter.b0}), b1 ({dryFilter.b1, wetFilter.b1}),
-        b2 ({dryFilter.b2, wetFilter.b2}), a1 ({dryFilter.a1, wetFilter.a1}),
-        a2 ({dryFilter.a2, wetFilter.a2});
-    Pair z1 ({dryFilter.z1, wetFilter.z1}), z2 ({dryFilter.z2, wetFilter.z2});
+    BiquadPair filters (dryFilter, wetFilter);
     // Locals, as the stores below could alias members.
     auto fast = dryPowerFast, dry = dryPower, wet = wetPower;
     const auto fastCoeff = fastPowerCoeff, slowCoeff = powerCoeff;
 
     for (size_t i = 0; i < n; ++i)
     {
-        const Pair x ({static_cast<double> ((dryLeft[i] + dryRight[i]) * 0.5f),
-                       static_cast<double> ((wetLeft[i] + wetRight[i]) * 0.5f)});
-        const auto y = b0 * x + z1;
-        z1 = b1 * x - a1 * y + z2;
-        z2 = b2 * x - a2 * y;
+        const auto y = filters.process (
+            BiquadPair::Lanes ({static_cast<double> ((dryLeft[i] + dryRight[i]) * 0.5f),
+                                static_cast<double> ((wetLeft[i] + wetRight[i]) * 0.5f)}));
 
         const auto fd = static_cast<float> (y.get (0));
         const auto fw = static_cast<float> (y.get (1));
@@ -190,10 +184,7 @@ void DuckLevelStage::measure (const float* dryLeft,
         wetPowers[i] = wet;
     }
 
-    dryFilter.z1 = z1.get (0);
-    wetFilter.z1 = z1.get (1);
-    dryFilter.z2 = z2.get (0);
-    wetFilter.z2 = z2.get (1);
+    filters.store (dryFilter, wetFilter);
     dryPowerFast = fast;
     dryPower = dry;
     wetPower = wet;
@@ -205,7 +196,7 @@ void DuckLevelStage::followLevel (bool autoLevel, float* gains, int numSamples) 
 
     if (!autoLevel)
     {
-        smootherRamp (levelGain, 1.0f, gains, numSamples);
+        levelGain.run (1.0f, gains, numSamples);
         return;
     }
 

@@ -1,5 +1,6 @@
 #include "dsp/Engine.h"
 
+#include "dsp/BiquadPair.h"
 #include "dsp/Coefficient.h"
 #include "dsp/Decibels.h"
 #include "dsp/NoteSnap.h"
@@ -50,9 +51,9 @@ void Engine::prepare (double newSampleRate, int maxBlockSize)
     latencySamples = lookahead + drive.latency() + clip.latency();
 
     for (auto& line : mainDryDelay)
-        line.prepare (lookahead + drive.latency());
+        line.prepare (lookahead + drive.latency(), LatencyDelay::minMargin);
     for (auto& line : lookaheadDelay)
-        line.prepare (lookahead);
+        line.prepare (lookahead, LatencyDelay::minMargin);
 
     punchDetector.prepare (sampleRate);
     boomVoice.prepare (sampleRate);
@@ -316,37 +317,6 @@ void Engine::processBoom (int numSamples) noexcept
     }
 }
 
-namespace
-{
-using DoublePair = xsimd::make_sized_batch_t<double, 2>;
-
-/** One section over both channels' interleaved frames, the two as one pair; both channels share
-    the coefficients. */
-void runPair (Biquad& left, Biquad& right, double* frames, int numFrames) noexcept
-{
-    const DoublePair b0 (left.b0), b1 (left.b1), b2 (left.b2), a1 (left.a1), a2 (left.a2);
-    const double z1s[2] = {left.z1, right.z1}, z2s[2] = {left.z2, right.z2};
-    auto z1 = DoublePair::load_unaligned (z1s), z2 = DoublePair::load_unaligned (z2s);
-
-    for (int k = 0; k < numFrames; ++k)
-    {
-        const auto x = DoublePair::load_unaligned (frames + 2 * k);
-        const auto y = b0 * x + z1;
-        z1 = b1 * x - a1 * y + z2;
-        z2 = b2 * x - a2 * y;
-        y.store_unaligned (frames + 2 * k);
-    }
-
-    double state[2];
-    z1.store_unaligned (state);
-    left.z1 = state[0];
-    right.z1 = state[1];
-    z2.store_unaligned (state);
-    left.z2 = state[0];
-    right.z2 = state[1];
-}
-} // namespace
-
 void Engine::processTone (const EngineParams& params, int numSamples) noexcept
 {
     if (!params.toneOn)
@@ -379,8 +349,13 @@ void Engine::processTone (const EngineParams& params, int numSamples) noexcept
         frames[2 * k + 1] = right[k];
     }
 
+    // Section by section over both channels' interleaved frames.
     for (size_t s = 0; s < count; ++s)
-        runPair ((*sections[s])[0], (*sections[s])[1], frames, numSamples);
+    {
+        BiquadPair pair (*sections[s]);
+        pair.process (frames, numSamples);
+        pair.store (*sections[s]);
+    }
 
     for (int k = 0; k < numSamples; ++k)
     {

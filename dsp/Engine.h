@@ -1,13 +1,13 @@
 #pragma once
 
 #include "dsp/Biquad.h"
-#include "dsp/BlockDelay.h"
 #include "dsp/BoomVoice.h"
 #include "dsp/ClipStage.h"
 #include "dsp/DriveStage.h"
 #include "dsp/DuckLevelStage.h"
 #include "dsp/EngineParams.h"
 #include "dsp/GlueSmashStage.h"
+#include "dsp/LatencyDelay.h"
 #include "dsp/PunchDetector.h"
 #include "dsp/RoomSection.h"
 #include "dsp/ScopeFifo.h"
@@ -103,7 +103,7 @@ private:
     std::vector<double> toneFrames; // left, right, left, right...
 
     PunchDetector punchDetector;
-    std::array<BlockDelay, 2> mainDryDelay, lookaheadDelay;
+    std::array<LatencyDelay, 2> mainDryDelay, lookaheadDelay;
 
     DriveStage drive;
 

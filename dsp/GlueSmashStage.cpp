@@ -1,9 +1,9 @@
 #include "dsp/GlueSmashStage.h"
 
+#include "dsp/BiquadPair.h"
 #include "dsp/Coefficient.h"
 #include "dsp/Decibels.h"
 #include "dsp/GlueTables.h"
-#include "dsp/SmootherRamp.h"
 #include "dsp/SourceTable.h"
 #include "dsp/VectorMath.h"
 
@@ -21,15 +21,6 @@ constexpr double matchGainSeconds = 0.25;
 // The level match follows 2.5 times faster than the auto level's 1.5 s average.
 constexpr double matchPowerSeconds = 1.5;
 constexpr double keyFilterQ = 0.707;
-
-/** Steps a smoother through a piece into out; returns whether it had settled, every step giving
-    the same value. */
-bool ramp (Smoother& smoother, float target, float* out, int numSamples) noexcept
-{
-    const auto settled = Smoother (smoother).step (target) == smoother.value;
-    smootherRamp (smoother, target, out, numSamples);
-    return settled;
-}
 
 /** A compressor's targets into out, 0 throughout while below the knee; returns whether smoothing
     them would move anything: false once the reduction has settled at 0 as well. */
@@ -86,43 +77,6 @@ constexpr auto ones = []
     return a;
 }();
 } // namespace
-
-/** A tone section on both channels at once, in the two lanes of one register. The same
-    arithmetic as Biquad::process, lane by lane. */
-struct GlueSmashStage::SectionPair
-{
-    using Pair = xsimd::make_sized_batch_t<double, 2>;
-
-    explicit SectionPair (const std::array<Biquad, 2>& s) noexcept
-        : b0 ({s[0].b0, s[1].b0})
-        , b1 ({s[0].b1, s[1].b1})
-        , b2 ({s[0].b2, s[1].b2})
-        , a1 ({s[0].a1, s[1].a1})
-        , a2 ({s[0].a2, s[1].a2})
-        , z1 ({s[0].z1, s[1].z1})
-        , z2 ({s[0].z2, s[1].z2})
-    {
-    }
-
-    Pair process (Pair x) noexcept
-    {
-        const auto y = b0 * x + z1;
-        z1 = b1 * x - a1 * y + z2;
-        z2 = b2 * x - a2 * y;
-        return y;
-    }
-
-    void store (std::array<Biquad, 2>& s) const noexcept
-    {
-        for (size_t c = 0; c < 2; ++c)
-        {
-            s[c].z1 = z1.get (c);
-            s[c].z2 = z2.get (c);
-        }
-    }
-
-    Pair b0, b1, b2, a1, a2, z1, z2;
-};
 
 void GlueSmashStage::prepare (double newSampleRate)
 {
@@ -239,12 +193,12 @@ void GlueSmashStage::process (const EngineParams& params,
 void GlueSmashStage::processPiece (const Targets& t, const Io& io, int numSamples) noexcept
 {
     const auto n = numSamples;
-    ramp (crushGain, t.crush, crush.data(), n);
-    const auto makeupSteady = ramp (glueMakeup, t.makeupDb, makeup.data(), n);
-    glueSilent = ramp (glueMix, t.blend, blend.data(), n) && makeupSteady &&
+    crushGain.run (t.crush, crush.data(), n);
+    const auto makeupSteady = glueMakeup.run (t.makeupDb, makeup.data(), n);
+    glueSilent = glueMix.run (t.blend, blend.data(), n) && makeupSteady &&
                  std::abs (glueMix.value) <= silentAmount && glueMakeup.value <= silentMakeupDb;
-    smashSilent = ramp (smashAmount, t.smash, smash.data(), n) &&
-                  std::abs (smashAmount.value) <= silentAmount;
+    smashSilent =
+        smashAmount.run (t.smash, smash.data(), n) && std::abs (smashAmount.value) <= silentAmount;
 
     detect (t, io, n);
     glueMoving = targetsInto (glueComp, glueLevel.data(), levelDb.data(), glueReduction.data(), n);
@@ -352,14 +306,8 @@ void GlueSmashStage::shape (const Io& io, int numSamples) noexcept
 void GlueSmashStage::match (int numSamples) noexcept
 {
     // The tone at 0 is a pass-through with nothing left in its state: nothing to do then.
-    const auto passing = [] (const Biquad& b)
-    {
-        return b.b0 == 1.0 && b.b1 == 0.0 && b.b2 == 0.0 && b.a1 == 0.0 && b.a2 == 0.0 &&
-               b.z1 == 0.0 && b.z2 == 0.0;
-    };
-
-    if (passing (smashToneLow[0]) && passing (smashToneLow[1]) && passing (smashToneHigh[0]) &&
-        passing (smashToneHigh[1]))
+    if (smashToneLow[0].isPassThrough() && smashToneLow[1].isPassThrough() &&
+        smashToneHigh[0].isPassThrough() && smashToneHigh[1].isPassThrough())
         tone<false> (numSamples);
     else
         tone<true> (numSamples);
@@ -407,7 +355,7 @@ void GlueSmashStage::match (int numSamples) noexcept
 
 template <bool toned> void GlueSmashStage::tone (int numSamples) noexcept
 {
-    SectionPair low (smashToneLow), high (smashToneHigh);
+    BiquadPair low (smashToneLow), high (smashToneHigh);
     auto powerInNow = matchPowerIn;
     auto powerOutNow = matchPowerOut;
     const auto c = matchCoeff;
@@ -420,7 +368,7 @@ template <bool toned> void GlueSmashStage::tone (int numSamples) noexcept
         if constexpr (toned)
         {
             const auto y = high.process (low.process (
-                SectionPair::Pair ({static_cast<double> (l), static_cast<double> (r)})));
+                BiquadPair::Lanes ({static_cast<double> (l), static_cast<double> (r)})));
             l = shapedLeft[i] = static_cast<float> (y.get (0));
             r = shapedRight[i] = static_cast<float> (y.get (1));
         }

@@ -46,8 +46,6 @@ public:
     static constexpr int piece = 256;
 
 private:
-    struct SectionPair;
-
     /** The block's settings the smoothers glide to. */
     struct Targets
     {

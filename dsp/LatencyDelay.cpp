@@ -15,7 +15,7 @@ void LatencyDelay::prepare (int delaySamples, int margin)
     buffer.assign (static_cast<size_t> (size), 0.0f);
     mask = size - 1;
     writePos = 0;
-    delay = static_cast<float> (std::clamp (delaySamples, 0, size - 5));
+    delay = static_cast<float> (std::clamp (delaySamples, 0, size - minMargin));
 }
 
 void LatencyDelay::process (const float* input, float* output, int numSamples) noexcept
@@ -29,17 +29,25 @@ void LatencyDelay::process (const float* input, float* output, int numSamples) n
         return;
     }
 
-    // The first outputs are still in the ring, the others are this block's input, earlier.
+    // The first outputs are still in the ring, the others are this block's input, earlier. The
+    // ring's part may wrap round its end: two plain copies either way.
     const auto fromRing = std::min (whole, numSamples);
+    const auto readPos = (writePos - whole) & mask;
+    const auto beforeEnd = std::min (fromRing, size() - readPos);
 
-    for (int k = 0; k < fromRing; ++k)
-        output[k] = buffer[static_cast<size_t> ((writePos - whole + k) & mask)];
-
+    std::copy (buffer.data() + readPos, buffer.data() + readPos + beforeEnd, output);
+    std::copy (buffer.data(), buffer.data() + fromRing - beforeEnd, output + beforeEnd);
     std::copy (input, input + numSamples - fromRing, output + fromRing);
 
-    // The ring keeps what a sample at a time would have left in it.
-    for (int k = std::max (numSamples - size(), 0); k < numSamples; ++k)
-        buffer[static_cast<size_t> ((writePos + k) & mask)] = input[k];
+    // The ring keeps what a sample at a time would have left in it: the last inputs, up to a
+    // ring's worth.
+    const auto first = std::max (numSamples - size(), 0);
+    const auto kept = numSamples - first;
+    const auto keepPos = (writePos + first) & mask;
+    const auto keptBeforeEnd = std::min (kept, size() - keepPos);
+
+    std::copy (input + first, input + first + keptBeforeEnd, buffer.data() + keepPos);
+    std::copy (input + first + keptBeforeEnd, input + numSamples, buffer.data());
 
     writePos = (writePos + numSamples) & mask;
 }

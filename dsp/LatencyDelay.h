@@ -9,8 +9,11 @@ namespace knock
     Aligns dry, lookahead and oversampled paths. */
 struct LatencyDelay
 {
-    /** Sizes the ring to the smallest power of two holding delaySamples + margin and clears it. */
+    /** Sizes the ring to the smallest power of two holding delaySamples + margin and clears it.
+        The delay is held at least minMargin inside the ring, for the interpolating read. */
     void prepare (int delaySamples, int margin);
+
+    static constexpr int minMargin = 5;
 
     float process (float x) noexcept
     {

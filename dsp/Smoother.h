@@ -22,17 +22,18 @@ struct Smoother
     bool settledAt (float target) const noexcept { return Smoother (*this).step (target) == value; }
 
     /** numSamples steps towards target, their values into out, so that a block can be worked in
-        passes. */
-    void run (float target, float* out, int numSamples) noexcept
+        passes. Returns whether it had settled: every value the same, left as it was. */
+    bool run (float target, float* out, int numSamples) noexcept
     {
         if (settledAt (target))
         {
             std::fill (out, out + numSamples, step (target));
-            return;
+            return true;
         }
 
         for (int k = 0; k < numSamples; ++k)
             out[k] = step (target);
+        return false;
     }
 };
 } // namespace knock

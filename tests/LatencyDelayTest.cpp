@@ -76,6 +76,55 @@ TEST (LatencyDelay, ClearEmptiesTheRingAndKeepsTheDelay)
     EXPECT_FLOAT_EQ (line.process (0.5f), 0.0f);
 }
 
+// Blocks shorter, as long as and longer than the delay and the ring, in an uneven order, so the
+// ring wraps at every offset.
+TEST (LatencyDelay, WholeDelayBlocksGiveTheInputThatManySamplesEarlierWhateverTheirLengths)
+{
+    struct Case
+    {
+        int delay;
+        std::vector<int> blocks;
+    };
+    const Case cases[] = {
+        {0, {1, 5, 64}},
+        {1, {1, 3, 1, 7}},
+        {48, {5, 48, 100, 1, 47, 49, 512, 3}},
+        {61, {60, 2, 61, 130, 7, 7, 7, 2048}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.delay);
+        knock::LatencyDelay line;
+        line.prepare (c.delay, knock::LatencyDelay::minMargin);
+        int position = 0;
+
+        for (const auto length : c.blocks)
+        {
+            std::vector<float> in (static_cast<size_t> (length)), out (in.size());
+            for (int k = 0; k < length; ++k)
+                in[static_cast<size_t> (k)] = static_cast<float> (position + k + 1);
+
+            line.process (in.data(), out.data(), length);
+
+            for (int k = 0; k < length; ++k)
+            {
+                const auto source = position + k - c.delay;
+                ASSERT_EQ (out[static_cast<size_t> (k)], source < 0 ? 0.0f : source + 1.0f)
+                    << "sample " << position + k;
+            }
+            position += length;
+        }
+
+        // Cleared: silence for one delay, then the new input.
+        line.clear();
+        std::vector<float> in (static_cast<size_t> (c.delay + 2), 5.0f), out (in.size());
+        line.process (in.data(), out.data(), c.delay + 2);
+        for (int k = 0; k < c.delay + 2; ++k)
+            EXPECT_EQ (out[static_cast<size_t> (k)], k < c.delay ? 0.0f : 5.0f);
+    }
+}
+
 TEST (LatencyDelay, BlocksGiveWhatSamplesOneAtATimeGive)
 {
     // Blocks shorter and longer than the delay and than the ring, mixed with single samples.

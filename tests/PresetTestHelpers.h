@@ -1,10 +1,10 @@
 #pragma once
 
+#include "SwappedHome.h"
 #include "plugin/KnockProcessor.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <map>
 #include <optional>
 #include <set>
@@ -16,27 +16,15 @@ struct TemporaryHome : ::testing::Test
 {
     void SetUp() override
     {
-        if (const auto* current = std::getenv ("HOME"))
-            previousHome = juce::String::fromUTF8 (current);
-
-        home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                   .getChildFile ("knockwell-test-" + juce::Uuid().toString());
-        ASSERT_TRUE (home.createDirectory());
-        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+        swapped.emplace ("knockwell-test-");
+        home = swapped->folder;
+        ASSERT_TRUE (home.isDirectory());
         documents = home.getChildFile ("Documents");
         presets = documents.getChildFile ("Knockwell").getChildFile ("Presets");
         olderPresets = documents.getChildFile ("Knock").getChildFile ("Presets");
     }
 
-    void TearDown() override
-    {
-        if (previousHome.has_value())
-            setenv ("HOME", previousHome->toRawUTF8(), 1);
-        else
-            unsetenv ("HOME");
-
-        home.deleteRecursively();
-    }
+    void TearDown() override { swapped.reset(); }
 
     /** Writes a file (creating its folder) and returns it. */
     static juce::File writeFile (const juce::File& file, const juce::String& text)
@@ -46,8 +34,8 @@ struct TemporaryHome : ::testing::Test
         return file;
     }
 
+    std::optional<SwappedHome> swapped;
     juce::File home, documents, presets, olderPresets;
-    std::optional<juce::String> previousHome;
 };
 
 /** Records host gestures and value changes per parameter id. */

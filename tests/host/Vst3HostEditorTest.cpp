@@ -11,10 +11,12 @@
 #include "../DrumSignal.h"
 #include "../SwappedHome.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -72,18 +74,19 @@ const auto panelNameArea =
 const auto panelBodyArea =
     panelArea.withTrimmedTop (56.0f).reduced (20.0f, 0.0f).withTrimmedBottom (10.0f);
 
-bool near (std::uint32_t argb, juce::Colour colour)
+bool near (std::uint32_t argb, juce::Colour colour, int tolerance = 6)
 {
     const auto c = juce::Colour (argb);
-    return std::abs (c.getRed() - colour.getRed()) <= 6 &&
-           std::abs (c.getGreen() - colour.getGreen()) <= 6 &&
-           std::abs (c.getBlue() - colour.getBlue()) <= 6;
+    return std::abs (c.getRed() - colour.getRed()) <= tolerance &&
+           std::abs (c.getGreen() - colour.getGreen()) <= tolerance &&
+           std::abs (c.getBlue() - colour.getBlue()) <= tolerance;
 }
 
 /** How many pixels of a part of the view (in view units) have about this colour, of how many. */
 std::pair<int, int> countColour (const knock::test::WindowPixels& pixels,
                                  juce::Rectangle<float> viewArea,
-                                 juce::Colour colour)
+                                 juce::Colour colour,
+                                 int tolerance = 6)
 {
     const auto scale = static_cast<float> (pixels.width) / viewWidth;
     const auto area = (viewArea * scale)
@@ -92,7 +95,7 @@ std::pair<int, int> countColour (const knock::test::WindowPixels& pixels,
     int count = 0;
     for (int y = area.getY(); y < area.getBottom(); ++y)
         for (int x = area.getX(); x < area.getRight(); ++x)
-            count += near (pixels.at (x, y), colour) ? 1 : 0;
+            count += near (pixels.at (x, y), colour, tolerance) ? 1 : 0;
     return {count, area.getWidth() * area.getHeight()};
 }
 
@@ -374,4 +377,899 @@ TEST_F (Vst3HostEditor, ClickedTabShowsItsPanelAndIsSaved)
     }
 
     closeEditor (editor);
+}
+
+namespace
+{
+using knock::places::inWindow;
+namespace places = knock::places;
+
+constexpr int factoryPresetCount = 34;
+
+/** The share of a part of the view (in view units) that has about this colour. */
+float colourShare (const knock::test::WindowPixels& pixels,
+                   juce::Rectangle<float> viewArea,
+                   juce::Colour colour)
+{
+    const auto [count, total] = countColour (pixels, viewArea, colour);
+    return static_cast<float> (count) / static_cast<float> (std::max (total, 1));
+}
+
+/** A small square of the view around a place. */
+juce::Rectangle<float> around (juce::Point<float> place, float size = 10.0f)
+{
+    return juce::Rectangle<float> (size, size).withCentre (place);
+}
+
+/** Whether the window shows the bypass veil: the card with its title over a dimmed MASTER
+    column. */
+bool showsVeil (const knock::test::WindowPixels& pixels)
+{
+    return colourShare (pixels, places::masterCorner, knock::Palette::panel) < 0.2f &&
+           countColour (pixels, places::bypassTitle, knock::Palette::text).first > 40;
+}
+
+/** Whether the window shows a toast, written in gold along the bottom of the scope. */
+bool showsToast (const knock::test::WindowPixels& pixels)
+{
+    return countColour (pixels, places::toastStrip, knock::Palette::gold, 24).first > 40;
+}
+
+/** Whether the window shows the save or delete card, its title written in gold. */
+bool showsPresetCard (const knock::test::WindowPixels& pixels)
+{
+    return countColour (pixels, places::presetCardTitle, knock::Palette::gold).first > 40;
+}
+
+std::string text (float value) { return juce::String (value, 3).toStdString(); }
+} // namespace
+
+/** One editor open in a real window, driven by XTest input at places scaled to the window, and
+    what the host sees of the plug-in afterwards. */
+class Vst3HostEditorInput : public Vst3HostEditor
+{
+protected:
+    void SetUp() override
+    {
+        Vst3HostEditor::SetUp();
+        presetFolder = home->folder.getChildFile ("Documents/Knockwell/Presets");
+    }
+
+    void TearDown() override
+    {
+        if (editor != nullptr)
+            closeEditor (editor);
+        Vst3HostEditor::TearDown();
+    }
+
+    /** Opens the editor and waits until its window shows the first tab. */
+    void open()
+    {
+        editor = openEditor();
+        ASSERT_NE (editor, nullptr);
+        window = windowOf (*editor);
+        const auto pixels = waitForTab (*editor, 0);
+        ASSERT_EQ (tabProblems (pixels, 0), "");
+        width = pixels.width;
+    }
+
+    juce::Point<int> at (juce::Point<float> place) const { return inWindow (place, width); }
+
+    /** Gives the keyboard to a window of the host's own, as when the user comes to the plug-in
+        from the host's main window. */
+    void focusHostWindow()
+    {
+        if (!hostWindow.isOnDesktop())
+        {
+            hostWindow.setWantsKeyboardFocus (true);
+            hostWindow.setBounds (0, 900, 200, 100);
+            hostWindow.addToDesktop (0);
+            hostWindow.setVisible (true);
+        }
+        hostWindow.toFront (true);
+        hostWindow.grabKeyboardFocus();
+        waitUntil ([&] { return hostWindow.hasKeyboardFocus (false); }, 2000);
+    }
+
+    /** Presses at a place and lets go a moment later, as a hand does: the plug-in sees the press
+        before the release. */
+    void click (juce::Point<float> place)
+    {
+        const auto p = at (place);
+        ASSERT_TRUE (knock::test::pressInWindow (window, p.x, p.y))
+            << "the X server has no test extension";
+        pumpMessages (60);
+        ASSERT_TRUE (knock::test::releaseButton());
+    }
+
+    /** Moves the pointer off the controls, so that none is drawn as hovered. */
+    void moveAway()
+    {
+        const auto p = at (places::emptySpace);
+        knock::test::movePointer (window, p.x, p.y);
+    }
+
+    /** Two clicks at a place, as quick as a hand gives them. */
+    void doubleClick (juce::Point<float> place)
+    {
+        const auto p = at (place);
+        for (int i = 0; i < 2; ++i)
+        {
+            ASSERT_TRUE (knock::test::pressInWindow (window, p.x, p.y));
+            pumpMessages (30);
+            ASSERT_TRUE (knock::test::releaseButton());
+            pumpMessages (60);
+        }
+    }
+
+    /** Drags upwards from a place by `up` view units, as a user turns a knob up. */
+    void dragUp (juce::Point<float> place, float up)
+    {
+        const auto from = at (place), to = at (place.translated (0.0f, -up));
+        ASSERT_TRUE (knock::test::dragInWindow (window, from.x, from.y, to.x, to.y));
+    }
+
+    void key (const char* name) { ASSERT_TRUE (knock::test::pressKey (name)) << name; }
+
+    knock::test::WindowPixels capture() const { return knock::test::captureWindow (window); }
+
+    /** Lets the plug-in work until the condition holds or the time is up; whether it held. */
+    template <typename Condition> bool waitUntil (Condition condition, int milliseconds = 5000)
+    {
+        const auto deadline =
+            juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
+        while (!condition())
+        {
+            if (juce::Time::getMillisecondCounter() > deadline)
+                return false;
+            pumpMessages (20);
+        }
+        return true;
+    }
+
+    /** Lets the plug-in work for a while and tells whether the condition held all along: for what
+        must not happen. */
+    template <typename Condition> bool holdsFor (Condition condition, int milliseconds = 600)
+    {
+        const auto end =
+            juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
+        while (juce::Time::getMillisecondCounter() < end)
+        {
+            if (!condition())
+                return false;
+            pumpMessages (20);
+        }
+        return condition();
+    }
+
+    /** Captures until the window shows what the condition looks for, or 3 s have passed. */
+    template <typename Condition> knock::test::WindowPixels waitForLook (Condition condition)
+    {
+        knock::test::WindowPixels pixels;
+        waitUntil (
+            [&]
+            {
+                pixels = capture();
+                return pixels.width > 0 && condition (pixels);
+            },
+            3000);
+        return pixels;
+    }
+
+    /** A parameter's normalised value as the host sees it. */
+    float value (const char* id)
+    {
+        auto* parameter = knock::test::findParameter (*plugin, id);
+        return parameter != nullptr ? parameter->getValue() : -1.0f;
+    }
+
+    void setValue (const char* id, float normalised)
+    {
+        if (auto* parameter = knock::test::findParameter (*plugin, id))
+            parameter->setValueNotifyingHost (normalised);
+    }
+
+    float defaultValue (const char* id)
+    {
+        auto* parameter = knock::test::findParameter (*plugin, id);
+        return parameter != nullptr ? parameter->getDefaultValue() : -1.0f;
+    }
+
+    /** A property of the plug-in's state as the host saves it ("preset", "userPreset", "panel"). */
+    juce::var stateProperty (const char* name)
+    {
+        juce::MemoryBlock saved;
+        plugin->getStateInformation (saved);
+        const auto state = knock::test::pluginStateOf (saved);
+        return state != nullptr && state->hasAttribute (name)
+                   ? juce::var (state->getStringAttribute (name))
+                   : juce::var();
+    }
+
+    int currentPreset() { return static_cast<int> (stateProperty ("preset")); }
+    juce::String currentUserPreset() { return stateProperty ("userPreset").toString(); }
+
+    /** Clicks a tab and waits until the window shows its panel. */
+    void showTab (int tab)
+    {
+        click (places::tab (tab));
+        EXPECT_EQ (tabProblems (waitForTab (*editor, tab), tab), "") << "tab " << tab;
+    }
+
+    /** The pop-up list that a press on the chooser opens: a window of its own on the screen. */
+    unsigned long openPresetList()
+    {
+        const auto before = knock::test::topLevelWindows();
+        // The list opens over the chooser. The pointer leaves before it opens, so that the list
+        // highlights the current preset's entry and not the one under the pointer.
+        const auto p = at (places::presetChooser), away = at (places::emptySpace);
+        EXPECT_TRUE (knock::test::clickWindow (window, p.x, p.y));
+        knock::test::movePointer (window, away.x, away.y);
+        unsigned long list = 0;
+        waitUntil (
+            [&]
+            {
+                for (const auto w : knock::test::topLevelWindows())
+                    if (std::find (before.begin(), before.end(), w) == before.end())
+                        list = w;
+                return list != 0;
+            });
+        return list;
+    }
+
+    /** Opens the chooser's list and picks the entry `steps` entries away from the current preset's
+        with the arrow keys and return, as a user does in a list taller than the screen; upwards
+        from the first entry wraps to the last. */
+    void chooseFromList (int steps)
+    {
+        const auto list = openPresetList();
+        ASSERT_NE (list, 0u) << "the chooser's list did not open";
+        for (int i = 0; i < std::abs (steps); ++i)
+            key (steps > 0 ? "Down" : "Up");
+        key ("Return");
+        EXPECT_TRUE (waitUntil (
+            [&]
+            {
+                const auto open = knock::test::topLevelWindows();
+                return std::find (open.begin(), open.end(), list) == open.end();
+            }))
+            << "the chooser's list stayed open";
+    }
+
+    juce::File presetFile (const juce::String& name) const
+    {
+        return presetFolder.getChildFile (name + ".knockwellpreset");
+    }
+
+    /** A user preset file as the plug-in writes them, with a few settings. */
+    void writeUserPreset (const juce::String& name, float room)
+    {
+        juce::XmlElement root ("KnockPreset");
+        root.setAttribute ("name", name);
+        root.setAttribute ("version", 1);
+        for (const auto& [id, v] : {std::pair<const char*, double> {"room", room}, {"glue", 25.0}})
+        {
+            auto* element = root.createNewChildElement ("PARAM");
+            element->setAttribute ("id", id);
+            element->setAttribute ("value", v);
+        }
+        presetFolder.createDirectory();
+        ASSERT_TRUE (root.writeTo (presetFile (name), {}));
+    }
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    juce::Component hostWindow;
+    unsigned long window = 0;
+    int width = 0;
+    juce::File presetFolder;
+};
+
+namespace
+{
+enum class Gesture
+{
+    click,
+    dragUp,
+    doubleClick
+};
+
+/** What a gesture must do to what the host sees. */
+enum class Change
+{
+    toggles,          // a switch flips
+    becomes,          // takes the value `target` (normalised)
+    rises,            // goes up
+    returnsToDefault, // goes back to its default (moved away first)
+    stays,            // does not move
+    stepsPreset       // the current factory preset moves by `target`, wrapping around
+};
+
+/** What the window must show afterwards. */
+enum class Shows
+{
+    nothingChecked,
+    lit,     // `area` is mostly `colour` when the switch ends on (or the choice is made), else not
+    changed, // `area` looks different from before the gesture
+    veil,    // the bypass veil, exactly while bypass is on
+    toast    // a new toast
+};
+
+struct ControlCase
+{
+    std::string control;
+    int tab; // the tab clicked first, or -1
+    Gesture gesture;
+    juce::Point<float> place;
+    const char* watched; // a parameter id, or "preset" for the current factory preset
+    Change change;
+    float target;
+    Shows shows;
+    juce::Rectangle<float> area;
+    juce::Colour colour;
+    int presetAfter = -2;   // the factory preset that must then be current; -2: not checked
+    float litShare = 0.25f; // how much of `area` a lit control covers at least
+};
+
+const char* switchOfCard (int card) { return knock::moduleSwitchIds[static_cast<size_t> (card)]; }
+
+/** Every kind of control of the editor, each as a user works it, in an order where each case
+    starts from where the previous ones left the plug-in. */
+std::vector<ControlCase> controlCases()
+{
+    using knock::accentColour;
+    using knock::Palette;
+    std::vector<ControlCase> cases;
+
+    const auto addSourcePills = [&cases] (const std::string& when, auto presetAfter)
+    {
+        const std::array<const char*, 6> names {"KIT", "KICK", "SNARE", "HATS", "TOMS", "ROOM"};
+        for (const auto source : {1, 2, 3, 4, 5, 0})
+            cases.push_back (
+                {"SOURCE pill " + std::string (names[static_cast<size_t> (source)]) + " " + when,
+                 -1,
+                 Gesture::click,
+                 places::sourcePill (source),
+                 "source",
+                 Change::becomes,
+                 static_cast<float> (source) / 5.0f,
+                 Shows::toast,
+                 {},
+                 {},
+                 presetAfter (source)});
+    };
+
+    // On a fresh instance each source pill loads its source's starter, which still counts as
+    // untouched for the next pill.
+    addSourcePills ("on an untouched starter",
+                    [] (int source)
+                    {
+                        const std::array<int, 6> starters {1, 12, 17, 22, 25, 28};
+                        return starters[static_cast<size_t> (source)];
+                    });
+
+    cases.push_back ({"next preset arrow",
+                      -1,
+                      Gesture::click,
+                      places::nextPreset,
+                      "preset",
+                      Change::stepsPreset,
+                      1.0f,
+                      Shows::changed,
+                      juce::Rectangle<float> (809, 14, 330, 30),
+                      {}});
+    cases.push_back ({"previous preset arrow",
+                      -1,
+                      Gesture::click,
+                      places::previousPreset,
+                      "preset",
+                      Change::stepsPreset,
+                      -1.0f,
+                      Shows::changed,
+                      juce::Rectangle<float> (809, 14, 330, 30),
+                      {}});
+    for (const auto* name : {"bypass button (on)", "bypass button (off)"})
+        cases.push_back ({name,
+                          -1,
+                          Gesture::click,
+                          places::bypass,
+                          "bypass",
+                          Change::toggles,
+                          0.0f,
+                          Shows::veil,
+                          {},
+                          {}});
+
+    for (int card = 0; card < 6; ++card)
+        cases.push_back ({"on switch of macro card " + std::to_string (card),
+                          -1,
+                          Gesture::click,
+                          places::cardSwitch (card),
+                          switchOfCard (card),
+                          Change::toggles,
+                          0.0f,
+                          Shows::lit,
+                          around (places::cardSwitch (card), 8.0f),
+                          accentColour (card)});
+    cases.push_back ({"knob of the GLUE card",
+                      -1,
+                      Gesture::dragUp,
+                      places::cardKnob (1),
+                      "glue",
+                      Change::rises,
+                      0.0f,
+                      Shows::changed,
+                      around (places::cardKnob (1), 90.0f),
+                      {}});
+
+    for (int tab = 0; tab < 7; ++tab)
+        cases.push_back (
+            {"ON switch of panel " + std::string (knock::moduleNames[static_cast<size_t> (tab)]),
+             tab,
+             Gesture::click,
+             places::panelSwitch,
+             switchOfCard (tab),
+             Change::toggles,
+             0.0f,
+             Shows::lit,
+             juce::Rectangle<float> (36.0f, 12.0f).withCentre (places::panelSwitch),
+             accentColour (tab)});
+    // OUTPUT's panel has no switch where the others have theirs.
+    cases.push_back ({"OUTPUT panel where the others have their ON switch",
+                      7,
+                      Gesture::click,
+                      places::panelSwitch,
+                      "clipOn",
+                      Change::stays,
+                      0.0f,
+                      Shows::nothingChecked,
+                      {},
+                      {}});
+
+    cases.push_back ({"AUTO LEVEL",
+                      -1,
+                      Gesture::click,
+                      places::autoLevel,
+                      "autoLevel",
+                      Change::toggles,
+                      0.0f,
+                      Shows::lit,
+                      juce::Rectangle<float> (36.0f, 12.0f).withCentre (places::autoLevel),
+                      Palette::teal});
+    cases.push_back ({"CLIP",
+                      -1,
+                      Gesture::click,
+                      places::clip,
+                      "clipOn",
+                      Change::toggles,
+                      0.0f,
+                      Shows::lit,
+                      juce::Rectangle<float> (24.0f, 12.0f).withCentre (places::clip),
+                      Palette::red});
+
+    // A tile of each panel that has them; a chosen tile is outlined and drawn in the colour.
+    struct Tile
+    {
+        int module, mode;
+        const char* name;
+        const char* parameter;
+        float value, width;
+    };
+    for (const auto& t : {Tile {3, 2, "DRIVE mode tile CRUNCH", "driveMode", 0.5f, 120.0f},
+                          Tile {4, 1, "BOOM mode tile SUB", "boomMode", 1.0f, 180.0f},
+                          Tile {5, 3, "ROOM mode tile REVERSE", "roomMode", 1.0f, 110.0f}})
+        cases.push_back ({t.name,
+                          t.module,
+                          Gesture::click,
+                          places::modeTile (t.module, t.mode),
+                          t.parameter,
+                          Change::becomes,
+                          t.value,
+                          Shows::lit,
+                          juce::Rectangle<float> (t.width, 40.0f)
+                              .withCentre (places::modeTile (t.module, t.mode)),
+                          accentColour (t.module),
+                          -2,
+                          0.01f});
+    cases.push_back ({"GLUE ratio 10:1",
+                      1,
+                      Gesture::click,
+                      places::glueRatioLast,
+                      "glueRatio",
+                      Change::becomes,
+                      1.0f,
+                      Shows::lit,
+                      around (places::glueRatioLast, 8.0f),
+                      accentColour (1)});
+    cases.push_back ({"SNAP TO NOTE",
+                      4,
+                      Gesture::click,
+                      places::snapToNote,
+                      "boomSnap",
+                      Change::toggles,
+                      0.0f,
+                      Shows::lit,
+                      around (places::snapToNote.withX (64.0f), 5.0f),
+                      accentColour (4)});
+    cases.push_back ({"DRIVE knob drag",
+                      3,
+                      Gesture::dragUp,
+                      places::driveKnob,
+                      "drive",
+                      Change::rises,
+                      0.0f,
+                      Shows::changed,
+                      around (places::driveKnob, 80.0f),
+                      {}});
+    cases.push_back ({"DRIVE knob double-click",
+                      3,
+                      Gesture::doubleClick,
+                      places::driveKnob,
+                      "drive",
+                      Change::returnsToDefault,
+                      0.0f,
+                      Shows::changed,
+                      around (places::driveKnob, 80.0f),
+                      {}});
+    cases.push_back ({"Input knob double-click",
+                      -1,
+                      Gesture::doubleClick,
+                      places::inputKnob,
+                      "inGain",
+                      Change::returnsToDefault,
+                      0.0f,
+                      Shows::changed,
+                      around (places::inputKnob, 50.0f),
+                      {}});
+
+    // The settings now differ from Kit Starter's: a pill only sets the source.
+    addSourcePills ("on changed settings", [] (int) { return 1; });
+    return cases;
+}
+} // namespace
+
+// Every kind of control, clicked, dragged or double-clicked in the real window: each reaches the
+// parameter the host sees and shows what it did.
+TEST_F (Vst3HostEditorInput, EveryKindOfControlWorksInTheWindow)
+{
+    open();
+    ASSERT_GT (width, 0);
+
+    for (const auto& c : controlCases())
+    {
+        SCOPED_TRACE (c.control);
+        if (c.tab >= 0)
+            showTab (c.tab);
+
+        const auto watchesPreset = std::string (c.watched) == "preset";
+        const auto read = [&]
+        { return watchesPreset ? static_cast<float> (currentPreset()) : value (c.watched); };
+
+        if (c.change == Change::returnsToDefault &&
+            std::abs (read() - defaultValue (c.watched)) < 0.01f)
+        {
+            setValue (c.watched, defaultValue (c.watched) < 0.5f ? 0.8f : 0.2f);
+            pumpMessages (100);
+        }
+
+        focusHostWindow();
+        const auto before = read();
+        const auto look = capture();
+
+        if (c.gesture == Gesture::click)
+            click (c.place);
+        else if (c.gesture == Gesture::dragUp)
+            dragUp (c.place, 60.0f);
+        else
+            doubleClick (c.place);
+        moveAway();
+
+        auto expected = c.target;
+        std::string wanted;
+        std::function<bool (float)> done;
+        switch (c.change)
+        {
+            case Change::toggles:
+                expected = before > 0.5f ? 0.0f : 1.0f;
+                wanted = "to switch to " + text (expected);
+                break;
+            case Change::becomes:
+                wanted = "to become " + text (expected);
+                break;
+            case Change::rises:
+                wanted = "to rise from " + text (before);
+                done = [before] (float v) { return v > before + 0.01f; };
+                break;
+            case Change::returnsToDefault:
+                expected = defaultValue (c.watched);
+                wanted = "to return to its default " + text (expected);
+                break;
+            case Change::stays:
+                wanted = "to stay at " + text (before);
+                break;
+            case Change::stepsPreset:
+                expected = static_cast<float> (
+                    (static_cast<int> (before) + static_cast<int> (c.target) + factoryPresetCount) %
+                    factoryPresetCount);
+                wanted = "to step to preset " + text (expected);
+                break;
+        }
+        if (!done)
+            done = [expected] (float v) { return std::abs (v - expected) < 0.005f; };
+
+        const auto reached = c.change == Change::stays
+                                 ? holdsFor ([&] { return std::abs (read() - before) < 0.005f; })
+                                 : waitUntil ([&] { return done (read()); });
+        EXPECT_TRUE (reached) << c.control << ": expected " << c.watched << " " << wanted
+                              << ", saw " << text (read());
+
+        if (c.presetAfter > -2)
+        {
+            EXPECT_EQ (currentPreset(), c.presetAfter)
+                << c.control << ": expected factory preset " << c.presetAfter << " to be current";
+        }
+
+        switch (c.shows)
+        {
+            case Shows::nothingChecked:
+                break;
+            case Shows::lit:
+            {
+                const auto on = c.change != Change::toggles || read() > 0.5f;
+                const auto pixels = waitForLook (
+                    [&] (const auto& p)
+                    { return (colourShare (p, c.area, c.colour) > c.litShare) == on; });
+                EXPECT_EQ (colourShare (pixels, c.area, c.colour) > c.litShare, on)
+                    << c.control << ": expected it drawn " << (on ? "lit" : "unlit") << ", saw "
+                    << juce::roundToInt (colourShare (pixels, c.area, c.colour) * 100.0f)
+                    << "% of its colour";
+                break;
+            }
+            case Shows::changed:
+            {
+                const auto pixels = waitForLook (
+                    [&] (const auto& p) { return differingPixels (look, p, c.area) > 20; });
+                EXPECT_GT (differingPixels (look, pixels, c.area), 20)
+                    << c.control << ": the window shows no change there";
+                break;
+            }
+            case Shows::veil:
+            {
+                const auto bypassed = value ("bypass") > 0.5f;
+                const auto pixels =
+                    waitForLook ([&] (const auto& p) { return showsVeil (p) == bypassed; });
+                EXPECT_EQ (showsVeil (pixels), bypassed)
+                    << c.control << ": expected the veil and its card "
+                    << (bypassed ? "shown" : "gone");
+                break;
+            }
+            case Shows::toast:
+            {
+                const auto pixels = waitForLook (
+                    [&] (const auto& p) {
+                        return showsToast (p) && differingPixels (look, p, places::toastStrip) > 40;
+                    });
+                EXPECT_TRUE (showsToast (pixels) &&
+                             differingPixels (look, pixels, places::toastStrip) > 40)
+                    << c.control << ": expected a new toast over the scope";
+                break;
+            }
+        }
+        saveCapture (capture(), juce::String (c.control).replaceCharacters (" :()", "____"));
+    }
+}
+
+// The chooser's list, opened with a click and worked with the keys as in a list taller than the
+// screen: a factory preset, a user preset, then the same user preset again after a change, which
+// reloads it.
+TEST_F (Vst3HostEditorInput, ChooserLoadsFactoryAndUserPresets)
+{
+    writeUserPreset ("Tight Room", 40.0f);
+    open();
+    ASSERT_EQ (currentPreset(), 0);
+
+    // Default is highlighted when the list opens; Console Glue is two entries further.
+    chooseFromList (2);
+    EXPECT_TRUE (waitUntil ([&] { return currentPreset() == 2; }))
+        << "expected factory preset 2 current, saw " << currentPreset();
+    EXPECT_TRUE (showsToast (waitForLook (showsToast))) << "no toast for the factory preset";
+
+    // The user presets follow the 34 factory presets.
+    chooseFromList (factoryPresetCount - 2);
+    EXPECT_TRUE (waitUntil ([&] { return currentUserPreset() == "Tight Room"; }))
+        << "expected the user preset current, saw \"" << currentUserPreset() << "\"";
+    const auto loadedRoom = value ("room");
+    EXPECT_TRUE (showsToast (waitForLook (showsToast))) << "no toast for the user preset";
+
+    // Changed, then chosen again once its first toast is gone.
+    setValue ("room", loadedRoom > 0.5f ? 0.1f : 0.9f);
+    EXPECT_TRUE (waitUntil ([&] { return !showsToast (capture()); }, 8000));
+    chooseFromList (0);
+    EXPECT_TRUE (waitUntil ([&] { return std::abs (value ("room") - loadedRoom) < 0.001f; }))
+        << "choosing the current user preset again did not reload it: room is "
+        << text (value ("room")) << ", the preset has " << text (loadedRoom);
+    EXPECT_TRUE (showsToast (waitForLook (showsToast))) << "no toast for the reloaded user preset";
+}
+
+// The save card from the list: keys typed right away go into the name field, return saves the
+// preset where the user's presets live and lists it; escape closes a second card unsaved. Arrow
+// keys do not step presets while it is open.
+TEST_F (Vst3HostEditorInput, SaveCardTakesTypedNameAndReturnSaves)
+{
+    open();
+    ASSERT_EQ (currentPreset(), 0);
+
+    // From Default the list wraps upwards to its commands: open the folder, then save.
+    chooseFromList (-2);
+    ASSERT_TRUE (showsPresetCard (waitForLook (showsPresetCard))) << "the save card did not open";
+
+    ASSERT_TRUE (knock::test::typeText ("Warm Kit"));
+    key ("Return");
+    EXPECT_TRUE (waitUntil ([&] { return presetFile ("Warm Kit").existsAsFile(); }))
+        << "return did not save the typed name; the current user preset is \""
+        << currentUserPreset() << "\"";
+    EXPECT_FALSE (
+        showsPresetCard (waitForLook ([] (const auto& p) { return !showsPresetCard (p); })))
+        << "the save card stayed open";
+    EXPECT_EQ (currentUserPreset(), "Warm Kit");
+
+    // Listed: the list opens on its entry, the last one after the factory presets.
+    chooseFromList (-1);
+    EXPECT_TRUE (waitUntil ([&] { return currentPreset() == factoryPresetCount - 1; }))
+        << "the list did not open on the saved preset; up from there chose preset "
+        << currentPreset();
+    chooseFromList (1);
+    EXPECT_TRUE (waitUntil ([&] { return currentUserPreset() == "Warm Kit"; }))
+        << "the saved preset is not listed after the factory presets";
+
+    // From the user preset, "Save preset as..." is the next entry.
+    chooseFromList (1);
+    ASSERT_TRUE (showsPresetCard (waitForLook (showsPresetCard)))
+        << "the save card did not open again";
+    key ("Down");
+    EXPECT_TRUE (holdsFor ([&] { return currentUserPreset() == "Warm Kit"; }))
+        << "an arrow key stepped the preset while the save card was open";
+    ASSERT_TRUE (knock::test::typeText ("Other"));
+    key ("Escape");
+    EXPECT_FALSE (
+        showsPresetCard (waitForLook ([] (const auto& p) { return !showsPresetCard (p); })))
+        << "escape did not close the save card";
+    EXPECT_TRUE (holdsFor ([&] { return !presetFile ("Other").exists(); }));
+    EXPECT_EQ (currentUserPreset(), "Warm Kit");
+}
+
+/** The rows of a capture of the chooser's list that are separator lines: across the list's width
+    one colour that is not the list's background (its outline at the bottom left out). */
+std::vector<int> separatorRows (const knock::test::WindowPixels& list)
+{
+    std::vector<int> rows;
+    for (int y = 0; y < list.height - 8; ++y)
+    {
+        const auto first = list.at (10, y);
+        bool line = !near (first, knock::Palette::panel, 12);
+        for (int x = 10; line && x < list.width - 10; ++x)
+            line = near (list.at (x, y), juce::Colour (first), 3);
+        if (line)
+            rows.push_back (y);
+    }
+    return rows;
+}
+
+// The save command clicked in the list, as a hand picks it (the list closing after a click in it
+// hands the keyboard back to the window): keys typed right away still go into the name field.
+TEST_F (Vst3HostEditorInput, SaveCardChosenWithAClickTakesTypedName)
+{
+    open();
+    const auto list = openPresetList();
+    ASSERT_NE (list, 0u) << "the chooser's list did not open";
+
+    // Its end, where the commands are, follows the last separator: three entries of one height.
+    knock::test::WindowPixels pixels;
+    std::vector<int> separators;
+    const auto middle = at (places::presetChooser).x - at ({809.0f, 0.0f}).x;
+    for (int notches = 0; notches < 10; ++notches)
+    {
+        knock::test::scrollInWindow (list, middle, 40, 10);
+        pumpMessages (100);
+    }
+    ASSERT_TRUE (waitUntil (
+        [&]
+        {
+            pixels = knock::test::captureWindow (list);
+            separators = separatorRows (pixels);
+            return pixels.height > 0 && !separators.empty() &&
+                   pixels.height - separators.back() > 60;
+        }))
+        << "the end of the chooser's list did not come into view";
+    const auto saveEntry = separators.back() + (pixels.height - separators.back()) / 6;
+    knock::test::movePointer (list, pixels.width / 2, saveEntry);
+    pumpMessages (150);
+    ASSERT_TRUE (knock::test::pressInWindow (list, pixels.width / 2, saveEntry));
+    pumpMessages (150);
+    ASSERT_TRUE (knock::test::releaseButton());
+    ASSERT_TRUE (showsPresetCard (waitForLook (showsPresetCard))) << "the save card did not open";
+
+    ASSERT_TRUE (knock::test::typeText ("Clicked Kit"));
+    key ("Return");
+    EXPECT_TRUE (waitUntil ([&] { return presetFile ("Clicked Kit").existsAsFile(); }))
+        << "return did not save the typed name";
+}
+
+// The delete card: return and escape do nothing and arrow keys do not step presets while it is
+// open; its DELETE button removes the file.
+TEST_F (Vst3HostEditorInput, DeleteCardIgnoresKeysAndDeletes)
+{
+    writeUserPreset ("Tight Room", 40.0f);
+    open();
+
+    chooseFromList (factoryPresetCount);
+    ASSERT_TRUE (waitUntil ([&] { return currentUserPreset() == "Tight Room"; }))
+        << "the user preset did not load from the list";
+
+    // After the user preset's entry: save, then delete.
+    const auto openDeleteCard = [&]
+    {
+        if (!showsPresetCard (capture()))
+            chooseFromList (2);
+        return showsPresetCard (waitForLook (showsPresetCard));
+    };
+
+    for (const auto* name : {"Return", "Escape", "Down"})
+    {
+        ASSERT_TRUE (openDeleteCard()) << "the delete card did not open";
+        key (name);
+        EXPECT_TRUE (holdsFor (
+            [&]
+            {
+                return presetFile ("Tight Room").existsAsFile() &&
+                       currentUserPreset() == "Tight Room" && showsPresetCard (capture());
+            }))
+            << name << " on the delete card did something: the file "
+            << (presetFile ("Tight Room").existsAsFile() ? "is there" : "is gone")
+            << ", the current user preset is \"" << currentUserPreset() << "\", the card is "
+            << (showsPresetCard (capture()) ? "open" : "closed");
+    }
+
+    ASSERT_TRUE (openDeleteCard()) << "the delete card did not open";
+    click (places::presetAction);
+    EXPECT_TRUE (waitUntil ([&] { return !presetFile ("Tight Room").exists(); }))
+        << "DELETE left the file";
+    EXPECT_FALSE (
+        showsPresetCard (waitForLook ([] (const auto& p) { return !showsPresetCard (p); })));
+    EXPECT_EQ (currentUserPreset(), "");
+}
+
+// After a click anywhere in the editor the arrow keys step presets: on a button, a tile, a knob
+// or empty space.
+TEST_F (Vst3HostEditorInput, ArrowKeysStepPresetsAfterAnyClick)
+{
+    open();
+
+    struct Click
+    {
+        const char* what;
+        int tab;
+        juce::Point<float> place;
+    };
+    for (const auto& c :
+         {Click {"a button (the PUNCH card's on switch)", -1, places::cardSwitch (0)},
+          Click {"a mode tile", 3, places::modeTile (3, 0)},
+          Click {"a knob", -1, places::inputKnob},
+          Click {"empty space", -1, places::emptySpace}})
+    {
+        SCOPED_TRACE (c.what);
+        if (c.tab >= 0)
+            showTab (c.tab);
+        click (c.place);
+        const auto before = currentPreset();
+
+        key ("Down");
+        EXPECT_TRUE (
+            waitUntil ([&] { return currentPreset() == (before + 1) % factoryPresetCount; }))
+            << "down after a click on " << c.what << ": expected preset " << before + 1 << ", saw "
+            << currentPreset();
+        key ("Up");
+        EXPECT_TRUE (waitUntil ([&] { return currentPreset() == before; }))
+            << "up after a click on " << c.what << ": expected preset " << before << ", saw "
+            << currentPreset();
+    }
 }

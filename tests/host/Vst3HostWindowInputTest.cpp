@@ -19,12 +19,6 @@ using knock::test::prepare;
 using knock::test::pumpMessages;
 namespace places = knock::places;
 
-// The chooser's list: 28 px rows (the height of the chooser's text), 2 px separators, inside a
-// 2 px border; from the top "Default", a separator, the heading KIT, "Kit Starter", "Console Glue";
-// scrolled to its end, the last three rows are the commands save, delete and open the folder.
-constexpr int consoleGlueFromTop = 2 + 28 + 2 + 28 + 28 + 14;
-constexpr int saveCommandFromBottom = 2 + 28 + 28 + 14;
-
 /** Pumps the message loop until `holds` is true or 5 s have passed; whether it came true. */
 bool waitFor (const std::function<bool()>& holds)
 {
@@ -68,6 +62,13 @@ struct Session
     {
         const auto s = state();
         return s != nullptr ? s->getStringAttribute ("userPreset") : juce::String();
+    }
+
+    /** What the host has of the state, for failure messages. */
+    std::string seenState() const
+    {
+        return "preset " + std::to_string (preset()) + ", user preset \"" +
+               userPreset().toStdString() + "\", panel " + std::to_string (panel());
     }
 
     bool isOn (const char* id) const
@@ -121,25 +122,13 @@ struct Session
     }
 };
 
-/** Points at an entry of the open list, lets the list see the pointer rest there, and clicks it:
-    the framework's lists act on a release only over the entry they highlighted, and not within
-    250 ms of opening. */
-bool pickInList (Session& s, juce::Point<int> entry)
+/** Keys pressed in the open list, as in a list taller than the screen, ending with Return. */
+bool chooseWithKeys (Session& s, const char* key, int times)
 {
-    if (!s.input->move (entry))
-        return false;
-    pumpMessages (300);
-    return s.input->click (entry, 100);
-}
-
-/** Rests the pointer on the arrow at the bottom of a long list until the list has scrolled to its
-    end, as a user does (the wheel turns the list only when it has the keyboard focus). */
-bool scrollListToEnd (Session& s, juce::Rectangle<int> list)
-{
-    if (!s.input->move ({list.getCentreX(), list.getBottom() - 8}))
-        return false;
-    pumpMessages (2000);
-    return true;
+    for (int i = 0; i < times; ++i)
+        if (!s.input->key (key))
+            return false;
+    return s.input->key ("Return") && s.listClosed();
 }
 
 /** One thing a user does and, unless it only prepares the next step, what the host then sees. */
@@ -154,15 +143,15 @@ struct InputCase
 {
     const char* name;
     std::vector<Step> steps;
-    /** Why the case fails under Wine for now; it then runs only when KNOCKWELL_WINE_KNOWN_FAULTS
-        is set. */
+    /** Why the case is not reliable under Wine yet; it then runs only when
+        KNOCKWELL_WINE_KNOWN_FAULTS is set. */
     const char* knownFault = nullptr;
 };
 
-// Under Wine the chooser's list neither follows the pointer nor stays open: it keeps "Default"
-// highlighted, so a click in it picks "Default", or it closes itself at the pointer's first move
-// over it.
-constexpr auto listFault = "the chooser's list does not follow the pointer under Wine";
+// Under Wine (no window manager) the chooser's list does not open on a settled entry: the keys
+// sent as it opens start from "Default" in some runs and from no entry in others, and the pointer
+// moved over it either does not move its highlight or closes it.
+constexpr auto listFault = "the chooser's list under Wine does not open on a settled entry";
 
 std::ostream& operator<< (std::ostream& out, const InputCase& c) { return out << c.name; }
 
@@ -177,6 +166,21 @@ Step clickAt (const char* what,
             [place] (Session& s)
             { return s.input->click (places::inWindow (place, s.editor->getWidth())); },
             std::move (seen)};
+}
+
+/** Opens the chooser's list with a click. The pointer stays on the chooser, where the list opens
+    with the current preset's entry: leaving the list would take its highlight away, and the keys
+    would then start from its top. */
+Step openChooserList()
+{
+    return {"the chooser's list opened",
+            [] (Session& s)
+            {
+                return s.input->click (
+                           places::inWindow (places::presetChooser, s.editor->getWidth())) &&
+                       !s.openList().isEmpty();
+            },
+            nullptr};
 }
 
 Step pressKey (const char* what, const char* key, std::function<bool (const Session&)> seen)
@@ -213,26 +217,15 @@ const InputCase inputCases[] = {
                places::modeTile (3, 2),
                [] (auto& s) { return s.choice ("driveMode", 5) == 2; })}},
     {"ChooserList",
-     {clickAt ("the chooser", places::presetChooser),
-      {"Console Glue in the list",
-       [] (Session& s)
-       {
-           const auto list = s.openList();
-           return !list.isEmpty() &&
-                  pickInList (s, {list.getX() + 60, list.getY() + consoleGlueFromTop});
-       },
+     {openChooserList(),
+      {"Console Glue, two entries below Default, and Return",
+       [] (Session& s) { return chooseWithKeys (s, "Down", 2); },
        [] (auto& s) { return s.preset() == 2; }}},
      listFault},
     {"SaveCardTyping",
-     {clickAt ("the chooser", places::presetChooser),
-      {"Save preset as... at the end of the list",
-       [] (Session& s)
-       {
-           const auto list = s.openList();
-           return !list.isEmpty() && scrollListToEnd (s, list) &&
-                  pickInList (s, {list.getX() + 60, list.getBottom() - saveCommandFromBottom}) &&
-                  s.listClosed();
-       },
+     {openChooserList(),
+      {"Save preset as..., up past the folder command from Default, and Return",
+       [] (Session& s) { return chooseWithKeys (s, "Up", 2); },
        nullptr},
       {"a name typed and Return",
        [] (Session& s) { return s.input->type (typedName) && s.input->key ("Return"); },
@@ -306,7 +299,7 @@ TEST_P (Vst3HostWindowInput, HostSeesWhatTheUserDid)
         if (step.seen != nullptr)
         {
             ASSERT_TRUE (waitFor ([&] { return step.seen (session); }))
-                << "the host did not see it";
+                << "the host did not see it; it has " << session.seenState();
         }
     }
 }

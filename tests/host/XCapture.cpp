@@ -8,9 +8,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 namespace
 {
@@ -53,6 +51,41 @@ bool placeOnRoot (Display* d, Window window, int& x, int& y, int& width, int& he
 
 namespace knock::test
 {
+ScreenArea placeOf (unsigned long window)
+{
+    ScreenArea area;
+    auto* d = display();
+    if (d == nullptr || !placeOnRoot (d, window, area.x, area.y, area.width, area.height))
+        return {};
+    return area;
+}
+
+std::vector<unsigned long> topLevelWindows()
+{
+    std::vector<unsigned long> windows;
+    auto* d = display();
+    if (d == nullptr)
+        return windows;
+
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree (d, DefaultRootWindow (d), &root, &parent, &children, &count) == 0)
+        return windows;
+
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        XWindowAttributes attributes {};
+        if (XGetWindowAttributes (d, children[i], &attributes) != 0 &&
+            attributes.map_state == IsViewable)
+            windows.push_back (children[i]);
+    }
+
+    if (children != nullptr)
+        XFree (children);
+    return windows;
+}
+
 WindowPixels captureWindow (unsigned long window)
 {
     auto* d = display();
@@ -149,29 +182,39 @@ bool strike (Display* d, KeySym symbol, bool shift)
 }
 } // namespace
 
-bool moveInWindow (unsigned long window, int x, int y)
+bool clickWindow (unsigned long window, int x, int y)
 {
-    auto* d = testDisplay();
-    if (d == nullptr || !moveTo (d, window, x, y))
-        return false;
-
-    XSync (d, False);
-    return true;
+    return pressInWindow (window, x, y) && releaseButton();
 }
 
-bool clickWindow (unsigned long window, int x, int y, int holdMs)
+bool pressInWindow (unsigned long window, int x, int y)
 {
     auto* d = testDisplay();
     if (d == nullptr || !moveTo (d, window, x, y))
         return false;
 
     button (d, Button1, true);
-    if (holdMs > 0)
-    {
-        XSync (d, False);
-        std::this_thread::sleep_for (std::chrono::milliseconds (holdMs));
-    }
+    XSync (d, False);
+    return true;
+}
+
+bool releaseButton()
+{
+    auto* d = testDisplay();
+    if (d == nullptr)
+        return false;
+
     button (d, Button1, false);
+    XSync (d, False);
+    return true;
+}
+
+bool movePointer (unsigned long window, int x, int y)
+{
+    auto* d = testDisplay();
+    if (d == nullptr || !moveTo (d, window, x, y))
+        return false;
+
     XSync (d, False);
     return true;
 }

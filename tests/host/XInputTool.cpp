@@ -15,9 +15,11 @@
 // the server.
 #include "XCapture.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -49,10 +51,16 @@ bool send (unsigned long window, const std::vector<std::string>& args)
     const auto count = args.size() - 1;
 
     if (command == "move" && count == 2 && numbers.size() == 2)
-        return knock::test::moveInWindow (window, numbers[0], numbers[1]);
-    if (command == "click" && (count == 2 || count == 3) && numbers.size() == count)
-        return knock::test::clickWindow (
-            window, numbers[0], numbers[1], count == 3 ? numbers[2] : 0);
+        return knock::test::movePointer (window, numbers[0], numbers[1]);
+    if (command == "click" && count == 2 && numbers.size() == 2)
+        return knock::test::clickWindow (window, numbers[0], numbers[1]);
+    if (command == "click" && count == 3 && numbers.size() == 3)
+    {
+        if (!knock::test::pressInWindow (window, numbers[0], numbers[1]))
+            return false;
+        std::this_thread::sleep_for (std::chrono::milliseconds (numbers[2]));
+        return knock::test::releaseButton();
+    }
     if (command == "double-click" && count == 2 && numbers.size() == 2)
         return knock::test::doubleClickWindow (window, numbers[0], numbers[1]);
     if (command == "drag" && (count == 4 || count == 5) && numbers.size() == count)
