@@ -143,15 +143,7 @@ struct InputCase
 {
     const char* name;
     std::vector<Step> steps;
-    /** Why the case is not reliable under Wine yet; it then runs only when
-        KNOCKWELL_WINE_KNOWN_FAULTS is set. */
-    const char* knownFault = nullptr;
 };
-
-// Under Wine (no window manager) the chooser's list does not open on a settled entry: the keys
-// sent as it opens start from "Default" in some runs and from no entry in others, and the pointer
-// moved over it either does not move its highlight or closes it.
-constexpr auto listFault = "the chooser's list under Wine does not open on a settled entry";
 
 std::ostream& operator<< (std::ostream& out, const InputCase& c) { return out << c.name; }
 
@@ -168,6 +160,14 @@ Step clickAt (const char* what,
             std::move (seen)};
 }
 
+/** Lets the list that just showed finish setting itself up under Wine (its shadow windows, its
+    first highlight): keys that arrive before it has are lost or start from another entry. */
+bool settleList()
+{
+    pumpMessages (500);
+    return true;
+}
+
 /** Opens the chooser's list with a click. The pointer stays on the chooser, where the list opens
     with the current preset's entry: leaving the list would take its highlight away, and the keys
     would then start from its top. */
@@ -178,7 +178,7 @@ Step openChooserList()
             {
                 return s.input->click (
                            places::inWindow (places::presetChooser, s.editor->getWidth())) &&
-                       !s.openList().isEmpty();
+                       !s.openList().isEmpty() && settleList();
             },
             nullptr};
 }
@@ -220,8 +220,7 @@ const InputCase inputCases[] = {
      {openChooserList(),
       {"Console Glue, two entries below Default, and Return",
        [] (Session& s) { return chooseWithKeys (s, "Down", 2); },
-       [] (auto& s) { return s.preset() == 2; }}},
-     listFault},
+       [] (auto& s) { return s.preset() == 2; }}}},
     {"SaveCardTyping",
      {openChooserList(),
       {"Save preset as..., up past the folder command from Default, and Return",
@@ -229,8 +228,7 @@ const InputCase inputCases[] = {
        nullptr},
       {"a name typed and Return",
        [] (Session& s) { return s.input->type (typedName) && s.input->key ("Return"); },
-       [] (auto& s) { return s.userPreset() == typedName; }}},
-     listFault},
+       [] (auto& s) { return s.userPreset() == typedName; }}}},
     {"ArrowKeys",
      {clickAt ("the view's background, for the keyboard focus", places::emptySpace),
       pressKey ("the down arrow", "Down", [] (auto& s) { return s.preset() == 1; }),
@@ -247,10 +245,6 @@ protected:
     {
         if (const auto reason = knock::test::WineInput::unavailableReason(); reason.isNotEmpty())
             GTEST_SKIP() << reason;
-        if (const auto* fault = GetParam().knownFault;
-            fault != nullptr &&
-            juce::SystemStats::getEnvironmentVariable ("KNOCKWELL_WINE_KNOWN_FAULTS", {}).isEmpty())
-            GTEST_SKIP() << fault << " (set KNOCKWELL_WINE_KNOWN_FAULTS to run it)";
 
         session.plugin = loadPlugin();
         ASSERT_NE (session.plugin, nullptr);
