@@ -10,15 +10,10 @@ using knock::test::GestureRecorder;
 using knock::test::moveEveryParameter;
 using knock::test::normalisedValues;
 using knock::test::plainValue;
+using knock::test::setPlain;
 
 namespace
 {
-void setPlain (KnockProcessor& processor, const juce::String& id, float plain)
-{
-    auto* parameter = processor.apvts.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
-}
-
 int sourceIndex (const KnockProcessor& processor)
 {
     return juce::roundToInt (plainValue (processor, knock::ParamIds::source));
@@ -90,7 +85,7 @@ TEST (PresetLoading, StoresValuesInTheParametersOwnUnits)
 
 TEST (PresetLoading, SidechainPresetsAndDefaultSelectTheKit)
 {
-    for (const auto index : { 0, 31, 32, 33 })
+    for (const auto index : {0, 31, 32, 33})
     {
         SCOPED_TRACE (index);
         KnockProcessor processor;
@@ -110,7 +105,7 @@ TEST (PresetLoading, GesturesOnlyForParametersThatChange)
     // defaults.
     processor.loadFactoryPreset (2);
     EXPECT_EQ (recorder.gestureIds(),
-               (std::set<juce::String> { "glue", "glueAttack", "keyHpf", "drive", "punch" }));
+               (std::set<juce::String> {"glue", "glueAttack", "keyHpf", "drive", "punch"}));
     EXPECT_EQ (recorder.changes.size(), 5u);
 
     // Re-applying the current preset sets back only what moved since.
@@ -119,7 +114,7 @@ TEST (PresetLoading, GesturesOnlyForParametersThatChange)
     setPlain (processor, "inGain", 6.0f);
     recorder.clear();
     processor.loadFactoryPreset (2);
-    EXPECT_EQ (recorder.gestureIds(), (std::set<juce::String> { "punch", "mix" }));
+    EXPECT_EQ (recorder.gestureIds(), (std::set<juce::String> {"punch", "mix"}));
     EXPECT_NEAR (plainValue (processor, "inGain"), 6.0f, 1.0e-4f);
 
     recorder.clear();
@@ -129,7 +124,7 @@ TEST (PresetLoading, GesturesOnlyForParametersThatChange)
 
 TEST (PresetLoading, IndexOutsideTheTableChangesNothing)
 {
-    for (const auto index : { -1, 34, 1000 })
+    for (const auto index : {-1, 34, 1000})
     {
         SCOPED_TRACE (index);
         KnockProcessor processor;
@@ -188,71 +183,66 @@ TEST (PresetLoading, SelectSourceSwitchesStartersOnlyFromAnUneditedStarter)
     const auto onKitStarter = [] (KnockProcessor& p) { p.loadFactoryPreset (1); };
 
     const Case cases[] = {
-        { "fresh, KICK", nothing, 1, 12, 12, 1 },
-        { "fresh, KIT", nothing, 0, 1, 1, 0 },
-        { "fresh, SNARE", nothing, 2, 17, 17, 2 },
-        { "fresh, HATS", nothing, 3, 22, 22, 3 },
-        { "fresh, TOMS", nothing, 4, 25, 25, 4 },
-        { "fresh, ROOM", nothing, 5, 28, 28, 5 },
-        { "Kit Starter, KIT again", onKitStarter, 0, -1, 1, 0 },
-        { "Kit Starter, SNARE", onKitStarter, 2, 17, 17, 2 },
-        { "Kit Starter edited, HATS",
-          [] (KnockProcessor& p)
-          {
-              p.loadFactoryPreset (1);
-              setPlain (p, "glueMix", 80.0f);
-          },
-          3,
-          -1,
-          1,
-          3 },
-        { "Kit Starter with bypass, input and source moved, HATS",
-          [] (KnockProcessor& p)
-          {
-              p.loadFactoryPreset (1);
-              setPlain (p, "bypass", 1.0f);
-              setPlain (p, "inGain", 9.0f);
-              setPlain (p, "source", 5.0f);
-          },
-          3,
-          22,
-          22,
-          3 },
-        { "non-starter Console Glue, KICK",
-          [] (KnockProcessor& p) { p.loadFactoryPreset (2); },
-          1,
-          -1,
-          2,
-          1 },
-        { "Default loaded, TOMS",
-          [] (KnockProcessor& p) { p.loadFactoryPreset (0); },
-          4,
-          25,
-          25,
-          4 },
-        { "user preset current, KICK",
-          [] (KnockProcessor& p)
-          {
-              p.currentPreset = -1;
-              p.rememberPresetValues();
-          },
-          1,
-          -1,
-          -1,
-          1 },
-        { "after a state restore, KICK",
-          [] (KnockProcessor& p)
-          {
-              juce::MemoryBlock block;
-              p.getStateInformation (block);
-              p.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
-          },
-          1,
-          -1,
-          0,
-          1 },
-        { "index below range counts as KIT", nothing, -3, 1, 1, 0 },
-        { "index above range counts as ROOM", nothing, 9, 28, 28, 5 },
+        {"fresh, KICK", nothing, 1, 12, 12, 1},
+        {"fresh, KIT", nothing, 0, 1, 1, 0},
+        {"fresh, SNARE", nothing, 2, 17, 17, 2},
+        {"fresh, HATS", nothing, 3, 22, 22, 3},
+        {"fresh, TOMS", nothing, 4, 25, 25, 4},
+        {"fresh, ROOM", nothing, 5, 28, 28, 5},
+        {"Kit Starter, KIT again", onKitStarter, 0, -1, 1, 0},
+        {"Kit Starter, SNARE", onKitStarter, 2, 17, 17, 2},
+        {"Kit Starter edited, HATS",
+         [] (KnockProcessor& p)
+         {
+             p.loadFactoryPreset (1);
+             setPlain (p, "glueMix", 80.0f);
+         },
+         3,
+         -1,
+         1,
+         3},
+        {"Kit Starter with bypass, input and source moved, HATS",
+         [] (KnockProcessor& p)
+         {
+             p.loadFactoryPreset (1);
+             setPlain (p, "bypass", 1.0f);
+             setPlain (p, "inGain", 9.0f);
+             setPlain (p, "source", 5.0f);
+         },
+         3,
+         22,
+         22,
+         3},
+        {"non-starter Console Glue, KICK",
+         [] (KnockProcessor& p) { p.loadFactoryPreset (2); },
+         1,
+         -1,
+         2,
+         1},
+        {"Default loaded, TOMS", [] (KnockProcessor& p) { p.loadFactoryPreset (0); }, 4, 25, 25, 4},
+        {"user preset current, KICK",
+         [] (KnockProcessor& p)
+         {
+             p.currentPreset = -1;
+             p.rememberPresetValues();
+         },
+         1,
+         -1,
+         -1,
+         1},
+        {"after a state restore, KICK",
+         [] (KnockProcessor& p)
+         {
+             juce::MemoryBlock block;
+             p.getStateInformation (block);
+             p.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+         },
+         1,
+         -1,
+         0,
+         1},
+        {"index below range counts as KIT", nothing, -3, 1, 1, 0},
+        {"index above range counts as ROOM", nothing, 9, 28, 28, 5},
     };
 
     for (const auto& c : cases)
@@ -283,7 +273,7 @@ TEST (PresetLoading, SelectSourceSetsOnlyTheSourceWhenItKeepsThePreset)
     GestureRecorder recorder (processor);
 
     EXPECT_EQ (processor.selectSource (4), -1);
-    EXPECT_EQ (recorder.gestureIds(), (std::set<juce::String> { "source" }));
+    EXPECT_EQ (recorder.gestureIds(), (std::set<juce::String> {"source"}));
     EXPECT_EQ (processor.rememberedValues, remembered);
 
     // Already on that source: no gesture at all.

@@ -120,4 +120,11 @@ inline float plainValue (const KnockProcessor& processor, const juce::String& id
     auto* parameter = processor.apvts.getParameter (id);
     return parameter->convertFrom0to1 (parameter->getValue());
 }
+
+/** Sets a parameter to a value in its own units, as a host would. */
+inline void setPlain (KnockProcessor& processor, const juce::String& id, float plain)
+{
+    auto* parameter = processor.apvts.getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
+}
 } // namespace knock::test

@@ -8,16 +8,11 @@ using knock::test::GestureRecorder;
 using knock::test::moveEveryParameter;
 using knock::test::normalisedValues;
 using knock::test::plainValue;
+using knock::test::setPlain;
 using knock::test::TemporaryHome;
 
 namespace
 {
-void setPlain (KnockProcessor& processor, const juce::String& id, float plain)
-{
-    auto* parameter = processor.apvts.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
-}
-
 juce::String bytesOf (const juce::File& file)
 {
     juce::MemoryBlock data;
@@ -30,8 +25,8 @@ juce::String presetText (const juce::String& params,
                          const juce::String& root = "KnockPreset",
                          const juce::String& attributes = " name=\"Hand Made\" version=\"0.1\"")
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + root + attributes + ">\n" + params
-           + "</" + root + ">\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + root + attributes + ">\n" + params +
+           "</" + root + ">\n";
 }
 
 juce::String param (const juce::String& id, const juce::String& value)
@@ -79,14 +74,14 @@ TEST_F (UserPresets, WritesTheDocumentByteForByte)
 {
     // Continuous ranges at their ends and integral stepped values give exact numbers to compare.
     const std::pair<const char*, float> settings[] = {
-        { "bypass", 1.0f },       { "inGain", 5.0f },          { "outGain", -12.0f },
-        { "mix", 0.6f },          { "punch", 30.0f },          { "sustain", -50.0f },
-        { "smashAttack", 30.0f }, { "smashRelease", 1000.0f }, { "boomFreq", 250.0f },
-        { "lowCut", 500.0f },     { "lowFreq", 400.0f },       { "midFreq", 8000.0f },
-        { "midQ", 6.0f },         { "highFreq", 16000.0f },    { "roomDecay", 5.0f },
-        { "roomGate", 800.0f },   { "roomTone", 18000.0f },    { "roomLowCut", 800.0f },
-        { "clipCeiling", -6.0f }, { "keyHpf", 500.0f },        { "duckRelease", 1000.0f },
-        { "duckTarget", 1.0f },   { "boomSnap", 1.0f },
+        {"bypass", 1.0f},       {"inGain", 5.0f},          {"outGain", -12.0f},
+        {"mix", 0.6f},          {"punch", 30.0f},          {"sustain", -50.0f},
+        {"smashAttack", 30.0f}, {"smashRelease", 1000.0f}, {"boomFreq", 250.0f},
+        {"lowCut", 500.0f},     {"lowFreq", 400.0f},       {"midFreq", 8000.0f},
+        {"midQ", 6.0f},         {"highFreq", 16000.0f},    {"roomDecay", 5.0f},
+        {"roomGate", 800.0f},   {"roomTone", 18000.0f},    {"roomLowCut", 800.0f},
+        {"clipCeiling", -6.0f}, {"keyHpf", 500.0f},        {"duckRelease", 1000.0f},
+        {"duckTarget", 1.0f},   {"boomSnap", 1.0f},
     };
 
     for (const auto& [id, value] : settings)
@@ -172,8 +167,8 @@ TEST_F (UserPresets, WritesTheDocumentByteForByte)
     const auto file = presets.getChildFile ("Kick hard.knockwellpreset");
     ASSERT_TRUE (file.existsAsFile());
     EXPECT_EQ (bytesOf (file), expected);
-    EXPECT_EQ (presets.getNumberOfChildFiles (juce::File::findFilesAndDirectories
-                                              | juce::File::ignoreHiddenFiles),
+    EXPECT_EQ (presets.getNumberOfChildFiles (juce::File::findFilesAndDirectories |
+                                              juce::File::ignoreHiddenFiles),
                1);
 }
 
@@ -181,8 +176,14 @@ TEST_F (UserPresets, SwitchesBetweenTheEndsAreWrittenAsTheirOnOff)
 {
     // Host values between 0 and 1 give the file that the same switches set to their ends give.
     const std::pair<const char*, float> hostValues[] = {
-        { "autoLevel", 0.28f }, { "punchOn", 0.49f }, { "glueOn", 0.5f },  { "smashOn", 0.51f },
-        { "driveOn", 0.93f },   { "boomOn", 0.07f },  { "boomSnap", 0.5f }, { "clipOn", 0.28f },
+        {"autoLevel", 0.28f},
+        {"punchOn", 0.49f},
+        {"glueOn", 0.5f},
+        {"smashOn", 0.51f},
+        {"driveOn", 0.93f},
+        {"boomOn", 0.07f},
+        {"boomSnap", 0.5f},
+        {"clipOn", 0.28f},
     };
 
     for (const auto& [id, value] : hostValues)
@@ -211,16 +212,16 @@ TEST_F (UserPresets, EscapesTheNameAndWrapsALongRootTag)
 
     const auto longName = juce::String::repeatedString ("Long ", 11) + "Name";
     const Case cases[] = {
-        { juce::String::fromUTF8 ("A&B \"q\" <x> caf\xc3\xa9"),
-          juce::String::fromUTF8 ("A&B q x caf\xc3\xa9.knockwellpreset"),
-          R"(<KnockPreset name="A&amp;B &quot;q&quot; &lt;x&gt; caf&#233;" version="0.1">)" },
-        { "it's 100% [ok] {sure} ~ !$",
-          "it's 100% [ok] {sure} ~ !$.knockwellpreset",
-          R"(<KnockPreset name="it's 100% [ok] {sure} ~ !$" version="0.1">)" },
+        {juce::String::fromUTF8 ("A&B \"q\" <x> caf\xc3\xa9"),
+         juce::String::fromUTF8 ("A&B q x caf\xc3\xa9.knockwellpreset"),
+         R"(<KnockPreset name="A&amp;B &quot;q&quot; &lt;x&gt; caf&#233;" version="0.1">)"},
+        {"it's 100% [ok] {sure} ~ !$",
+         "it's 100% [ok] {sure} ~ !$.knockwellpreset",
+         R"(<KnockPreset name="it's 100% [ok] {sure} ~ !$" version="0.1">)"},
         // The first attribute runs past 60 characters, so the second goes under it on a new line.
-        { longName,
-          longName + ".knockwellpreset",
-          "<KnockPreset name=\"" + longName + "\"\r\n             version=\"0.1\">" },
+        {longName,
+         longName + ".knockwellpreset",
+         "<KnockPreset name=\"" + longName + "\"\r\n             version=\"0.1\">"},
     };
 
     for (const auto& c : cases)
@@ -265,7 +266,7 @@ TEST_F (UserPresets, RefusesNamesThatGiveNoFileName)
 {
     processor.loadFactoryPreset (6);
 
-    for (const auto* name : { "", "   ", "???", "//", " : ", "\"<>|" })
+    for (const auto* name : {"", "   ", "???", "//", " : ", "\"<>|"})
     {
         SCOPED_TRACE (name);
         EXPECT_FALSE (processor.saveUserPreset (name));
@@ -279,10 +280,9 @@ TEST_F (UserPresets, RefusesNamesThatGiveNoFileName)
 TEST_F (UserPresets, ALeadingTildeStaysInsideThePresetFolder)
 {
     // Built as text: resolving "~..." as a child path is exactly what must not happen.
-    const juce::File expected { presets.getFullPathName() + "/~evil.knockwellpreset" };
+    const juce::File expected {presets.getFullPathName() + "/~evil.knockwellpreset"};
     const juce::File strayInWorkingFolder {
-        juce::File::getCurrentWorkingDirectory().getFullPathName() + "/~evil.knockwellpreset"
-    };
+        juce::File::getCurrentWorkingDirectory().getFullPathName() + "/~evil.knockwellpreset"};
     ASSERT_EQ (expected.getParentDirectory(), presets);
     ASSERT_FALSE (strayInWorkingFolder.exists());
 
@@ -291,7 +291,7 @@ TEST_F (UserPresets, ALeadingTildeStaysInsideThePresetFolder)
     EXPECT_TRUE (expected.existsAsFile());
     EXPECT_FALSE (strayInWorkingFolder.exists());
 
-    EXPECT_EQ (KnockProcessor::listUserPresets(), juce::Array<juce::File> { expected });
+    EXPECT_EQ (KnockProcessor::listUserPresets(), juce::Array<juce::File> {expected});
     EXPECT_EQ (KnockProcessor::findUserPreset ("~evil"), expected);
     EXPECT_TRUE (processor.deleteUserPreset (KnockProcessor::findUserPreset ("~evil")));
     EXPECT_FALSE (expected.exists());
@@ -365,32 +365,43 @@ TEST_F (UserPresets, LoadingRestoresWhatWasSaved)
 
 TEST_F (UserPresets, LoadingReadsValuesForgivingly)
 {
-    const auto file =
-        writeFile (presets.getChildFile ("Hand.knockwellpreset"),
-                   presetText (param ("mix", "500")          // clamped to the range
-                               + param ("glue", "abc")       // no number reads as 0
-                               + param ("drive", "12.34abc") // the leading number
-                               + param ("smash", "1.5e1")    // exponent form
-                               + param ("outGain", "3.04")   // snapped to the 0.1 step
-                               + param ("Punch", "80")       // ids are case-sensitive
-                               + param ("nonsense", "3")     // unknown id
-                               + param ("room", "10") + param ("room", "20") // the last one wins
-                               + "  <param id=\"boom\" value=\"33\"/>\n"     // tag case ignored
-                               + "  <PARAM ID=\"sustain\" VALUE=\"40\"/>\n" // attribute names exact
-                               + "  <OTHER id=\"duck\" value=\"50\"/>\n" + param ("inGain", "9")
-                               + param ("bypass", "1") + param ("boomSnap", "0.7")
-                               + param ("roomMode", "2.4")));
+    const auto file = writeFile (
+        presets.getChildFile ("Hand.knockwellpreset"),
+        presetText (param ("mix", "500")                          // clamped to the range
+                    + param ("glue", "abc")                       // no number reads as 0
+                    + param ("drive", "12.34abc")                 // the leading number
+                    + param ("smash", "1.5e1")                    // exponent form
+                    + param ("outGain", "3.04")                   // snapped to the 0.1 step
+                    + param ("Punch", "80")                       // ids are case-sensitive
+                    + param ("nonsense", "3")                     // unknown id
+                    + param ("room", "10") + param ("room", "20") // the last one wins
+                    + "  <param id=\"boom\" value=\"33\"/>\n"     // tag case ignored
+                    + "  <PARAM ID=\"sustain\" VALUE=\"40\"/>\n"  // attribute names exact
+                    + "  <OTHER id=\"duck\" value=\"50\"/>\n" + param ("inGain", "9") +
+                    param ("bypass", "1") + param ("boomSnap", "0.7") + param ("roomMode", "2.4")));
 
     processor.loadFactoryPreset (14); // Kick Click: punch 120, sustain -30
     setPlain (processor, "inGain", -2.0f);
     ASSERT_TRUE (processor.loadUserPreset (file));
 
     const std::pair<const char*, float> expected[] = {
-        { "mix", 100.0f },       { "glue", 0.0f },     { "drive", 12.3f },  { "smash", 15.0f },
-        { "outGain", 3.0f },     { "punch", 0.0f },    { "room", 20.0f },   { "boom", 33.0f },
-        { "sustain", 0.0f },     { "duck", 0.0f },     { "inGain", -2.0f }, { "bypass", 0.0f },
-        { "boomSnap", 1.0f },    { "roomMode", 2.0f }, { "source", 0.0f },  { "highGain", 0.0f },
-        { "punchSpeed", 50.0f },
+        {"mix", 100.0f},
+        {"glue", 0.0f},
+        {"drive", 12.3f},
+        {"smash", 15.0f},
+        {"outGain", 3.0f},
+        {"punch", 0.0f},
+        {"room", 20.0f},
+        {"boom", 33.0f},
+        {"sustain", 0.0f},
+        {"duck", 0.0f},
+        {"inGain", -2.0f},
+        {"bypass", 0.0f},
+        {"boomSnap", 1.0f},
+        {"roomMode", 2.0f},
+        {"source", 0.0f},
+        {"highGain", 0.0f},
+        {"punchSpeed", 50.0f},
     };
 
     for (const auto& [id, value] : expected)
@@ -446,7 +457,7 @@ TEST_F (UserPresets, LoadingGesturesOnlyForParametersThatChange)
     GestureRecorder recorder (processor);
 
     ASSERT_TRUE (processor.loadUserPreset (file));
-    EXPECT_EQ (recorder.gestureIds(), (std::set<juce::String> { "punch" }));
+    EXPECT_EQ (recorder.gestureIds(), (std::set<juce::String> {"punch"}));
 }
 
 TEST_F (UserPresets, FilesThatAreNoPresetChangeNothing)
@@ -462,31 +473,31 @@ TEST_F (UserPresets, FilesThatAreNoPresetChangeNothing)
     };
 
     const Case cases[] = {
-        { "missing", presets.getChildFile ("Missing.knockwellpreset") },
-        { "a folder",
-          [this]
-          {
-              auto f = presets.getChildFile ("Folder.knockwellpreset");
-              f.createDirectory();
-              return f;
-          }() },
-        { "empty", writeFile (presets.getChildFile ("Empty.knockwellpreset"), "") },
-        { "not XML", writeFile (presets.getChildFile ("Text.knockwellpreset"), "just words") },
-        { "other root",
-          writeFile (presets.getChildFile ("Other.knockwellpreset"),
-                     presetText (param ("punch", "40"), "Knock")) },
-        { "deeply nested",
-          writeFile (presets.getChildFile ("Deep.knockwellpreset"), "<KnockPreset>" + deep) },
-        { "over 1 MiB", writeFile (presets.getChildFile ("Big.knockwellpreset"), big) },
-        { "document type declaration",
-          writeFile (presets.getChildFile ("Dtd.knockwellpreset"),
-                     "<!DOCTYPE KnockPreset>\n" + presetText (param ("punch", "40"))) },
-        { "a processing instruction inside the root, then text",
-          writeFile (presets.getChildFile ("Pi.knockwellpreset"),
-                     presetText (param ("punch", "40") + "<?xml version=\"1.0\"?>x\n")) },
-        { "an attribute given twice",
-          writeFile (presets.getChildFile ("Twice.knockwellpreset"),
-                     presetText ("  <PARAM id=\"punch\" value=\"40\" value=\"20\"/>\r\n")) },
+        {"missing", presets.getChildFile ("Missing.knockwellpreset")},
+        {"a folder",
+         [this]
+         {
+             auto f = presets.getChildFile ("Folder.knockwellpreset");
+             f.createDirectory();
+             return f;
+         }()},
+        {"empty", writeFile (presets.getChildFile ("Empty.knockwellpreset"), "")},
+        {"not XML", writeFile (presets.getChildFile ("Text.knockwellpreset"), "just words")},
+        {"other root",
+         writeFile (presets.getChildFile ("Other.knockwellpreset"),
+                    presetText (param ("punch", "40"), "Knock"))},
+        {"deeply nested",
+         writeFile (presets.getChildFile ("Deep.knockwellpreset"), "<KnockPreset>" + deep)},
+        {"over 1 MiB", writeFile (presets.getChildFile ("Big.knockwellpreset"), big)},
+        {"document type declaration",
+         writeFile (presets.getChildFile ("Dtd.knockwellpreset"),
+                    "<!DOCTYPE KnockPreset>\n" + presetText (param ("punch", "40")))},
+        {"a processing instruction inside the root, then text",
+         writeFile (presets.getChildFile ("Pi.knockwellpreset"),
+                    presetText (param ("punch", "40") + "<?xml version=\"1.0\"?>x\n"))},
+        {"an attribute given twice",
+         writeFile (presets.getChildFile ("Twice.knockwellpreset"),
+                    presetText ("  <PARAM id=\"punch\" value=\"40\" value=\"20\"/>\r\n"))},
     };
 
     for (const auto& c : cases)
@@ -525,8 +536,8 @@ TEST_F (UserPresets, NonNumericValuesNeverLeaveAParameterNonFinite)
     setPlain (processor, "punch", 25.0f);
     const auto file =
         writeFile (presets.getChildFile ("Odd.knockwellpreset"),
-                   presetText (param ("punch", "nan") + param ("mix", "inf")
-                               + param ("glue", "-inf") + param ("roomDecay", "1e300")));
+                   presetText (param ("punch", "nan") + param ("mix", "inf") +
+                               param ("glue", "-inf") + param ("roomDecay", "1e300")));
     ASSERT_TRUE (processor.loadUserPreset (file));
 
     for (const auto& [id, value] : normalisedValues (processor))
@@ -540,39 +551,48 @@ TEST_F (UserPresets, NonNumericValuesNeverLeaveAParameterNonFinite)
 TEST_F (UserPresets, ListsBothFoldersBothExtensionsInNaturalOrder)
 {
     // Every file here but the last two is listed.
-    const char* const currentFolderFiles[] = { "Kick 10.knockwellpreset",
-                                               "Kick 2.knockwellpreset",
-                                               "bright.knockwellpreset",
-                                               "Dark.KNOCKWELLPRESET",
-                                               "X.knockwellpreset",
-                                               "X.knockpreset",
-                                               "Old.knockwellpreset",
-                                               "AB.knockwellpreset",
-                                               "A-B.knockwellpreset",
-                                               ".hidden.knockwellpreset",
-                                               "notes.txt",
-                                               "Y.knockwellpreset.bak" };
+    const char* const currentFolderFiles[] = {"Kick 10.knockwellpreset",
+                                              "Kick 2.knockwellpreset",
+                                              "bright.knockwellpreset",
+                                              "Dark.KNOCKWELLPRESET",
+                                              "X.knockwellpreset",
+                                              "X.knockpreset",
+                                              "Old.knockwellpreset",
+                                              "AB.knockwellpreset",
+                                              "A-B.knockwellpreset",
+                                              ".hidden.knockwellpreset",
+                                              "notes.txt",
+                                              "Y.knockwellpreset.bak"};
     for (const auto* name : currentFolderFiles)
         writeFile (presets.getChildFile (name), presetText (""));
 
     presets.getChildFile ("Sub.knockwellpreset").createDirectory();
 
-    for (const auto* name : { "Old.knockpreset",
-                              "old.knockpreset",
-                              "Legacy.KnockPreset",
-                              "X.knockpreset",
-                              "Z.knockwellpreset",
-                              "Legacy2.knockpreset",
-                              "Legacy2.KNOCKPRESET" })
+    for (const auto* name : {"Old.knockpreset",
+                             "old.knockpreset",
+                             "Legacy.KnockPreset",
+                             "X.knockpreset",
+                             "Z.knockwellpreset",
+                             "Legacy2.knockpreset",
+                             "Legacy2.KNOCKPRESET"})
         writeFile (olderPresets.getChildFile (name), presetText (""));
 
     const auto list = KnockProcessor::listUserPresets();
 
     // Names that compare equal ignoring case (X and X, Old and old) may come in either order.
-    const std::vector<juce::String> expectedOrder = { ".hidden", "a-b",    "ab",      "bright",
-                                                      "dark",    "kick 2", "kick 10", "legacy",
-                                                      "legacy2", "old",    "old",     "x",
-                                                      "x" };
+    const std::vector<juce::String> expectedOrder = {".hidden",
+                                                     "a-b",
+                                                     "ab",
+                                                     "bright",
+                                                     "dark",
+                                                     "kick 2",
+                                                     "kick 10",
+                                                     "legacy",
+                                                     "legacy2",
+                                                     "old",
+                                                     "old",
+                                                     "x",
+                                                     "x"};
     EXPECT_EQ (lowerCaseNames (list), expectedOrder);
 
     // The older Old.knockpreset and X.knockpreset hide behind the current folder's files, and only
@@ -582,7 +602,7 @@ TEST_F (UserPresets, ListsBothFoldersBothExtensionsInNaturalOrder)
     for (size_t i = 0; i + 2 < std::size (currentFolderFiles); ++i)
         expectedPaths.insert (presets.getChildFile (currentFolderFiles[i]).getFullPathName());
 
-    for (const auto* name : { "old.knockpreset", "Legacy.KnockPreset" })
+    for (const auto* name : {"old.knockpreset", "Legacy.KnockPreset"})
         expectedPaths.insert (olderPresets.getChildFile (name).getFullPathName());
 
     auto paths = pathsOf (list);
@@ -648,12 +668,12 @@ TEST_F (UserPresets, DeletingChecksTheFileAndForgetsTheCurrentName)
     };
 
     const Case refused[] = {
-        { "empty path", juce::File(), false },
-        { "missing", presets.getChildFile ("Gone.knockwellpreset"), false },
-        { "a folder", presets.getChildFile ("Sub"), false },
-        { "another extension", text, false },
-        { "outside the preset folders", outside, false },
-        { "inside a subfolder", nested, false },
+        {"empty path", juce::File(), false},
+        {"missing", presets.getChildFile ("Gone.knockwellpreset"), false},
+        {"a folder", presets.getChildFile ("Sub"), false},
+        {"another extension", text, false},
+        {"outside the preset folders", outside, false},
+        {"inside a subfolder", nested, false},
     };
 
     for (const auto& c : refused)

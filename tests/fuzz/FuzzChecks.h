@@ -10,6 +10,24 @@
 
 namespace knock::fuzz
 {
+constexpr double rate = 48000.0;
+constexpr int block = 128;
+
+/** A processor prepared once with its fresh state, and a second one to restore into; built once,
+    since a fresh instance per input would spend the run constructing and preparing. */
+struct PreparedProcessors
+{
+    PreparedProcessors()
+    {
+        processor.prepareToPlay (rate, block);
+        processor.getStateInformation (freshState);
+    }
+
+    juce::ScopedJuceInitialiser_GUI framework;
+    KnockProcessor processor, second;
+    juce::MemoryBlock freshState;
+};
+
 inline void require (bool condition, const char* what)
 {
     if (! condition)

@@ -8,23 +8,13 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int block = 128;
+using knock::fuzz::block;
 constexpr float bypassOn = 1.0f;
 constexpr float inGainNormalised = 0.3f; // -9.6 dB: not the default, so a change would show
 
-/** Built once: a fresh instance per input would spend the run constructing and preparing. */
-struct Fixture
+/** The prepared processors, and the preset file that every input is written into. */
+struct Fixture : knock::fuzz::PreparedProcessors
 {
-    Fixture()
-    {
-        processor.prepareToPlay (rate, block);
-        processor.getStateInformation (freshState);
-    }
-
-    juce::ScopedJuceInitialiser_GUI framework;
-    KnockProcessor processor, second;
-    juce::MemoryBlock freshState;
     // One file per fuzzing process, rewritten for every input.
     juce::File file = juce::File::getSpecialLocation (juce::File::tempDirectory)
                           .getChildFile ("knockwell-fuzz-" + juce::String (juce::Time::getHighResolutionTicks()))

@@ -6,22 +6,8 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int block = 128;
-
-/** Built once: a fresh instance per input would spend the run constructing and preparing. */
-struct Fixture
-{
-    Fixture()
-    {
-        processor.prepareToPlay (rate, block);
-        processor.getStateInformation (freshState);
-    }
-
-    juce::ScopedJuceInitialiser_GUI framework;
-    KnockProcessor processor, second;
-    juce::MemoryBlock freshState;
-};
+using knock::fuzz::block;
+using Fixture = knock::fuzz::PreparedProcessors;
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
